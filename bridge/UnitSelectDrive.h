@@ -1,0 +1,9 @@
+#pragma once
+// The device picker: one row per ready device; a click on a row chooses it.
+#include <string>
+#include <vector>
+
+// Shows the picker modally on the UI thread (through the synchronous call when
+// called from a worker) and returns the clicked serial, or "-1" when it was
+// closed without a choice.
+std::wstring PickDevice(const std::vector<std::wstring>& serials);

@@ -1,0 +1,14 @@
+#pragma once
+// Pure path rules (no file system access).
+#include <string>
+
+// Up to and including the last '\' or ':'; "" when there is neither.
+std::wstring ExtractFilePath(const std::wstring& path);
+// What follows ExtractFilePath.
+std::wstring ExtractFileName(const std::wstring& path);
+// From the last '.' after the last '\' or ':' to the end; "" when none.
+std::wstring ExtractFileExt(const std::wstring& path);
+
+// True for a relative path that stays below its base folder: not empty, no
+// drive, not rooted, no "." or ".." component ('\' and '/' both separate).
+bool IsContainedRelativePath(const std::wstring& path);

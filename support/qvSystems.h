@@ -1,0 +1,4 @@
+#pragma once
+#include <string>
+
+std::wstring ExpandFolderMacros(const std::wstring& pattern);
