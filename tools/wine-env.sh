@@ -74,7 +74,12 @@ REG
 # Starts the display, makes the prefix when missing and keeps one wineserver
 # alive, so later starts are fast.
 wine_start() {
-  wine_start_display
+  wine_start_display || return 1
+  # Nothing Wine starts may hold our caller's stdout: CI waits on that pipe.
+  wine_start_prefix </dev/null >>"$TARVEL_WINE_DIR/start.log" 2>&1
+}
+
+wine_start_prefix() {
   wine_vars
   if [ ! -f "$TARVEL_WINE_DIR/prefix.ready" ]; then
     rm -rf "$WINEPREFIX"
@@ -98,6 +103,10 @@ wine_stop() {
 
 # Sets the screen resolution Wine reports (96 or 144) and restarts the server.
 wine_set_dpi() {
+  wine_set_dpi_now "$1" </dev/null >>"$TARVEL_WINE_DIR/start.log" 2>&1
+}
+
+wine_set_dpi_now() {
   wine_vars
   local hex; hex=$(printf '%08x' "$1")
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%s\n' "$hex" \
