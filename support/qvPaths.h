@@ -11,4 +11,6 @@ std::wstring ExtractFileExt(const std::wstring& path);
 
 // True for a relative path that stays below its base folder: not empty, no
 // drive, not rooted, no "." or ".." component ('\' and '/' both separate).
+// Also refused: any ':' (drive or stream), a NUL, and any component made
+// only of dots and blanks, which Windows may read as "." or "..".
 bool IsContainedRelativePath(const std::wstring& path);

@@ -1,0 +1,71 @@
+#include "support/qvPaths.h"
+
+namespace {
+
+// Index just past the last '\' or ':', 0 when there is neither.
+size_t NameStart(const std::wstring& path)
+{
+    const size_t last = path.find_last_of(L"\\:");
+    return last == std::wstring::npos ? 0 : last + 1;
+}
+
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// Windows drops trailing dots and blanks from a name, so ". ." or ".. "
+// would act like "." or "..": any name made of these alone is refused.
+bool IsDotsAndBlanks(const std::wstring& path, size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (path[i] != L'.' && path[i] != L' ') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::wstring ExtractFilePath(const std::wstring& path)
+{
+    return path.substr(0, NameStart(path));
+}
+
+std::wstring ExtractFileName(const std::wstring& path)
+{
+    return path.substr(NameStart(path));
+}
+
+std::wstring ExtractFileExt(const std::wstring& path)
+{
+    const size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring::npos || dot < NameStart(path)) {
+        return std::wstring();
+    }
+    return path.substr(dot);
+}
+
+bool IsContainedRelativePath(const std::wstring& path)
+{
+    if (path.empty() || IsSeparator(path[0])) {
+        return false;
+    }
+    // A ':' is a drive ("C:x") or a stream of another file; neither stays put.
+    if (path.find(L':') != std::wstring::npos || path.find(L'\0') != std::wstring::npos) {
+        return false;
+    }
+    size_t begin = 0;
+    while (begin <= path.size()) {
+        size_t end = begin;
+        while (end < path.size() && !IsSeparator(path[end])) {
+            ++end;
+        }
+        if (end > begin && IsDotsAndBlanks(path, begin, end)) {
+            return false;
+        }
+        begin = end + 1;
+    }
+    return true;
+}
