@@ -1,0 +1,201 @@
+// Local file system and shell helpers.
+#include "support/qvFiles.h"
+
+#include <algorithm>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "support/qvCodePage.h"
+#include "support/qvPaths.h"
+#include "support/qvString.h"
+
+namespace {
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    ~FindHandle() { if (valid()) FindClose(handle_); }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+private:
+    HANDLE handle_;
+};
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() { close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+    // False when closing fails, which can be a write that never happened.
+    bool close()
+    {
+        const bool ok = !valid() || CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+private:
+    HANDLE handle_;
+};
+
+bool WriteAll(HANDLE file, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& mask)
+{
+    std::vector<std::wstring> files;
+    WIN32_FIND_DATAW entry;
+    FindHandle find(FindFirstFileW((folder + mask).c_str(), &entry));
+    if (!find.valid()) {
+        return files;
+    }
+    do {
+        const std::wstring name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name == L"." || name == L"..") {
+            continue;
+        }
+        files.push_back(folder + name);
+    } while (FindNextFileW(find.get(), &entry));
+    return files;
+}
+
+bool ShellCopy(const std::wstring& source, const std::wstring& target)
+{
+    // Both lists end in two NULs of their own, three with the string's end.
+    const std::wstring from = source + L'\0' + L'\0';
+    const std::wstring to = target + L'\0' + L'\0';
+    SHFILEOPSTRUCTW request;
+    ZeroMemory(&request, sizeof(request));
+    request.hwnd = nullptr;   // no window: the flags below keep every dialog away
+    request.wFunc = FO_COPY;
+    request.pFrom = from.c_str();
+    request.pTo = to.c_str();
+    request.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+    request.fAnyOperationsAborted = FALSE;
+    request.hNameMappings = nullptr;
+    request.lpszProgressTitle = L"正在复制中，请勿关闭";
+    return SHFileOperationW(&request) == 0;
+}
+
+int ShellOpenFile(const std::wstring& path)
+{
+    const std::wstring folder = ExtractFilePath(path);
+    const HINSTANCE code = ShellExecuteW(nullptr, L"open", path.c_str(), L"", folder.c_str(), SW_SHOWNORMAL);
+    return static_cast<int>(reinterpret_cast<INT_PTR>(code));
+}
+
+int ShellOpen(const std::wstring& pathOrAddress)
+{
+    const HINSTANCE code = ShellExecuteW(nullptr, L"open", pathOrAddress.c_str(), L"", L"", SW_SHOWNORMAL);
+    return static_cast<int>(reinterpret_cast<INT_PTR>(code));
+}
+
+int SaveTextFile(const std::wstring& text, const std::wstring& path)
+{
+    // A bare name would land in the current folder, which the program never uses.
+    const std::wstring folder = ExtractFilePath(path);
+    if (folder.empty() || ExtractFileName(path).empty()) {
+        return -1;
+    }
+    if (!FolderExists(folder)) {
+        ForceFolders(folder);
+    }
+    std::wstring content;
+    for (const std::wstring& line : SplitLines(text.substr(0, text.find(L'\0')))) {
+        content += line;
+        content += L"\r\n";
+    }
+    std::string bytes = WideToAnsi(content);
+    if (!content.empty() && bytes.empty()) {
+        return -1;
+    }
+    if (!bytes.empty() && GetACP() == CP_UTF8) {
+        bytes.insert(0, "\xEF\xBB\xBF");
+    }
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        return -1;
+    }
+    const bool written = WriteAll(file.get(), bytes);
+    return file.close() && written ? 1 : -1;
+}
+
+std::wstring LongPathName(const std::wstring& path)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = GetLongPathNameW(path.c_str(), buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return std::wstring();
+    }
+    return std::wstring(buffer);
+}
+
+std::wstring PackageFolder()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, &buffer[0], static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return std::wstring();
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return ExtractFilePath(buffer);
+        }
+        if (buffer.size() >= 32768) {
+            return std::wstring();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool FileExists(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool FolderExists(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool ForceFolders(const std::wstring& path)
+{
+    std::wstring folder = path;
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) {
+        folder.pop_back();
+    }
+    if (folder.empty()) {
+        return false;
+    }
+    if (FolderExists(folder)) {
+        return true;
+    }
+    // Each step takes off one name, so the climb ends at the root.
+    const std::wstring parent = ExtractFilePath(folder);
+    if (!parent.empty() && parent.size() < folder.size()) {
+        ForceFolders(parent);
+    }
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return FolderExists(folder);
+}
