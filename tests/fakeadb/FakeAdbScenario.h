@@ -1,0 +1,246 @@
+#pragma once
+// The tests' side of the simulated adb (Windows only): write a scenario, put
+// the simulator beside a program as its adb.exe, read back what it recorded.
+//
+//   fakeadb::Scenario s;
+//   s.stateFolder = folder + L"state\\";
+//   s.devices = {{L"emulator-5554", L"device"}};
+//   s.Write(packageFolder + L"fakeadb.ini");
+//   fakeadb::InstallAsAdb(packageFolder);
+//   ... run the program under test ...
+//   auto runs = fakeadb::ReadLog(s.stateFolder);
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fakeadb/FakeAdbFormat.h"
+
+namespace fakeadb {
+
+struct Device {
+    std::wstring serial;
+    std::wstring state = L"device";   // "device", "offline", "unauthorized", ...
+};
+
+enum class ConnectResult { Nothing, Appears, Fails };
+
+struct Scenario {
+    // Holds the log, the daemon and connection marks and every device's storage
+    // (devices\<serial>\sdcard\...). Must end with a backslash; Write creates it.
+    std::wstring stateFolder;
+    std::vector<Device> devices;
+    // What "adb connect 127.0.0.1" does: Appears adds 127.0.0.1:5555 as a
+    // ready device ("connected to ...", then "already connected to ...").
+    ConnectResult connect = ConnectResult::Nothing;
+    bool installFails = false;
+    // Local file names (the part after the last backslash) whose push the
+    // device refuses with "Permission denied" after the summary line.
+    std::vector<std::wstring> failingPushes;
+    // false: the first command prints the daemon start lines on stderr.
+    bool daemonRunning = false;
+    std::wstring lineEnd = L"\r\n";   // also L"\n" or L"\r\r\n"
+    // Runner behaviours done before every command, in order:
+    // out:TEXT, err:TEXT, hex:BYTES, mb:N, sleep:MS, holder:MS, cwd, exit:N.
+    std::vector<std::wstring> script;
+
+    void Write(const std::wstring& scenarioFile) const;
+};
+
+// One run of the simulator as it recorded it.
+struct Run {
+    std::wstring commandLine;             // GetCommandLineW as received
+    std::vector<std::wstring> argv;       // split by the Microsoft rules
+    bool crtAgrees = true;                // the C runtime's argv was the same
+    std::wstring currentFolder;
+    std::wstring shellCommand;            // the joined words after "shell"
+    std::vector<std::wstring> injections; // what the device's sh would have interpreted
+    int exitCode = 0;
+};
+
+std::vector<Run> ReadLog(const std::wstring& stateFolder);
+// Every injection of every run, in order.
+std::vector<std::wstring> Injections(const std::wstring& stateFolder);
+// The Windows path of a device path ("/sdcard/a b") in a device's storage.
+std::wstring DeviceFile(const std::wstring& stateFolder, const std::wstring& serial, const std::wstring& devicePath);
+// The simulator's own path (built with the tests).
+std::wstring FakeAdbExe();
+// Copies the simulator into the folder as adb.exe; true on success.
+bool InstallAsAdb(const std::wstring& folder);
+// Removes the state of earlier runs (log, marks, device storage).
+void ClearState(const std::wstring& stateFolder);
+
+// ---- implementation ---------------------------------------------------
+
+namespace detail {
+
+inline std::string ToUtf8(const std::wstring& text)
+{
+    if (text.empty()) return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+inline std::wstring FromUtf8(const std::string& bytes)
+{
+    if (bytes.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &out[0], n);
+    return out;
+}
+
+inline void ForceFolder(const std::wstring& path)
+{
+    for (size_t i = 3; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == L'\\') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
+    }
+}
+
+inline std::string ReadAll(const std::wstring& path)
+{
+    std::string bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return bytes;
+    char buf[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+inline void WriteAll(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD put = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(h);
+}
+
+inline std::vector<std::wstring> Lines(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+inline void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + name;
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                RemoveTree(path + L"\\");
+            } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveDirectoryW(path.c_str());
+            } else {
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(find, &fd));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace detail
+
+inline void Scenario::Write(const std::wstring& scenarioFile) const
+{
+    std::wstring text = L"state=" + EscapeField(stateFolder) + L"\n";
+    for (const auto& d : devices) text += L"device=" + EscapeField(d.serial) + L"\t" + EscapeField(d.state) + L"\n";
+    text += std::wstring(L"connect=") +
+            (connect == ConnectResult::Appears ? L"appears" : connect == ConnectResult::Fails ? L"fails" : L"nothing") + L"\n";
+    text += std::wstring(L"install=") + (installFails ? L"fail" : L"success") + L"\n";
+    for (const auto& f : failingPushes) text += L"pushfail=" + EscapeField(f) + L"\n";
+    text += std::wstring(L"daemon=") + (daemonRunning ? L"running" : L"stopped") + L"\n";
+    text += L"eol=" + EscapeField(lineEnd) + L"\n";
+    for (const auto& a : script) text += L"script=" + EscapeField(a) + L"\n";
+    detail::ForceFolder(stateFolder.substr(0, stateFolder.size() - 1));
+    for (const auto& d : devices) {
+        detail::ForceFolder(DeviceRoot(stateFolder, d.serial) + L"sdcard");
+    }
+    detail::WriteAll(scenarioFile, detail::ToUtf8(text));
+}
+
+inline std::vector<Run> ReadLog(const std::wstring& stateFolder)
+{
+    std::vector<Run> runs;
+    for (const auto& line : detail::Lines(detail::FromUtf8(detail::ReadAll(stateFolder + L"log.txt")))) {
+        const auto f = SplitFields(line);
+        const std::wstring& key = f[0];
+        const std::wstring value = f.size() > 1 ? f[1] : std::wstring();
+        if (key == L"run") {
+            runs.emplace_back();
+            runs.back().commandLine = value;
+        } else if (runs.empty()) {
+            continue;
+        } else if (key == L"arg") {
+            runs.back().argv.push_back(value);
+        } else if (key == L"crt") {
+            runs.back().crtAgrees = value == L"same";
+        } else if (key == L"cwd") {
+            runs.back().currentFolder = value;
+        } else if (key == L"shell") {
+            runs.back().shellCommand = value;
+        } else if (key == L"injection") {
+            runs.back().injections.push_back(value);
+        } else if (key == L"exit") {
+            runs.back().exitCode = _wtoi(value.c_str());
+        }
+    }
+    return runs;
+}
+
+inline std::vector<std::wstring> Injections(const std::wstring& stateFolder)
+{
+    std::vector<std::wstring> all;
+    for (const auto& r : ReadLog(stateFolder)) all.insert(all.end(), r.injections.begin(), r.injections.end());
+    return all;
+}
+
+inline std::wstring DeviceFile(const std::wstring& stateFolder, const std::wstring& serial, const std::wstring& devicePath)
+{
+    return DeviceRoot(stateFolder, serial) + StorageRelative(devicePath);
+}
+
+inline std::wstring FakeAdbExe()
+{
+#ifdef FAKEADB_EXE
+    // The build gives a Linux path; Wine shows the Linux root as drive Z:.
+    std::wstring path = detail::FromUtf8(FAKEADB_EXE);
+    if (!path.empty() && path[0] == L'/') {
+        for (auto& c : path) if (c == L'/') c = L'\\';
+        path = L"Z:" + path;
+    }
+    return path;
+#else
+    return std::wstring();
+#endif
+}
+
+inline bool InstallAsAdb(const std::wstring& folder)
+{
+    return CopyFileW(FakeAdbExe().c_str(), (folder + L"adb.exe").c_str(), FALSE) != 0;
+}
+
+inline void ClearState(const std::wstring& stateFolder)
+{
+    detail::RemoveTree(stateFolder);
+}
+
+}  // namespace fakeadb
