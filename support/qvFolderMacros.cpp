@@ -67,6 +67,18 @@ bool Expand(const FolderMacroHost& host, const std::wstring& text, std::wstring&
     return true;
 }
 
+// Special folders carry no trailing backslash, unless one is a drive's root.
+bool LookUpFolder(const FolderMacroHost& host, int id, std::wstring& path)
+{
+    if (!host.SpecialFolder(id, path)) {
+        return false;
+    }
+    while (path.size() > 1 && path.back() == L'\\' && !(path.size() == 3 && path[1] == L':')) {
+        path.pop_back();
+    }
+    return true;
+}
+
 }  // namespace
 
 std::wstring ExpandFolderMacrosWith(const std::wstring& pattern, const FolderMacroHost& host)
@@ -101,14 +113,14 @@ std::wstring ExpandFolderMacrosWith(const std::wstring& pattern, const FolderMac
                 replacement = L"%ProgramW6432%";
                 expandAgain = true;
             } else {
-                found = host.SpecialFolder(kProgramFiles, replacement);
+                found = LookUpFolder(host, kProgramFiles, replacement);
             }
             break;
         case TokenKind::Prg32:
-            found = host.SpecialFolder(newWindows ? kProgramFilesX86 : kProgramFiles, replacement);
+            found = LookUpFolder(host, newWindows ? kProgramFilesX86 : kProgramFiles, replacement);
             break;
         case TokenKind::Folder:
-            found = host.SpecialFolder(token.folderId, replacement);
+            found = LookUpFolder(host, token.folderId, replacement);
             break;
         case TokenKind::Foreign:
             break;

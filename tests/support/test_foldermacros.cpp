@@ -21,6 +21,8 @@ public:
         {0x26, L"C:\\Program Files"},
         {0x2A, L"C:\\Program Files (x86)"},
         {0x25, L"C:\\windows\\system32"},
+        {0x13, L"C:\\Users\\u\\NetHood\\"},
+        {0x14, L"C:\\"},
     };
     std::map<std::wstring, std::wstring> longNames{{L"C:\\PROGRA~1", L"C:\\Program Files"}};
     int version = 10;
@@ -91,6 +93,8 @@ TEST(FolderMacros, ExpandsKnownTokensOnePerPass)
         {L"< 26>", L"C:\\Users\\u\\AppData\\Roaming"},
         {L"<appdata>", L"C:\\Users\\u\\AppData\\Roaming"},
         {L"<system>", L"C:\\windows\\system32"},
+        {L"<nethood>|", L"C:\\Users\\u\\NetHood|"},   // no trailing backslash...
+        {L"<fonts>|", L"C:\\|"},                        // ...unless the folder is a root
         {L"%USERPROFILE%\\x", L"C:\\Users\\u\\x"},
         {L"%NOT_SET%\\<desktop>", L"%NOT_SET%\\C:\\Users\\u\\Desktop"},
         {L"a>b<desktop>", L"a>bC:\\Users\\u\\Desktop"},   // a '>' before the first '<' plays no part
