@@ -1,0 +1,29 @@
+#pragma once
+// The adb command lines the program runs, and the device paths they address.
+// Every command line begins with "adb"; each argument reaches adb.exe as
+// exactly one argument, and every device path reaches the device's sh as one
+// literal word.
+#include <string>
+#include <vector>
+
+std::wstring DevicesCommand();
+std::wstring ConnectCommand();
+// mkdir of one device folder; the whole device command is one argument after "shell".
+std::wstring MkdirCommand(const std::wstring& serial, const std::wstring& deviceFolder);
+std::wstring PushCommand(const std::wstring& serial, const std::wstring& localPath, const std::wstring& target);
+std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkPath);
+
+// True for an absolute device path below /sdcard with no ".." component, so
+// nothing a package names can reach beyond the shared storage.
+bool IsSdcardPath(const std::wstring& devicePath);
+
+// The full device file path for a push: a path ending in "/" is a folder and
+// gets the local file's name; runs of "/" become one and the path is made
+// absolute ("sdcard//sub/" + "C:\p\f.obb" gives "/sdcard/sub/f.obb"). Empty
+// when the result is not an IsSdcardPath.
+std::wstring PushTarget(const std::wstring& localPath, const std::wstring& devicePath);
+
+// The device folders that MakeDeviceDirs creates, outermost first, for a path
+// relative to /sdcard ('\' or '/' separated; empty pieces add nothing). Empty
+// when a piece is "..".
+std::vector<std::wstring> MkdirLevels(const std::wstring& relativePath);
