@@ -1,0 +1,22 @@
+// Tarvel: no argument opens the main window, any argument the progress window.
+#include <windows.h>
+
+#include "app/ArgumentCount.h"
+#include "app/UnitMainApk.h"
+#include "app/UnitState.h"
+#include "platform/Application.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // AdbPath is already set: the bridge sets it when its module starts.
+  Application.Initialize();
+  Application.MainFormOnTaskBar = true;
+  if (CountArguments(GetCommandLineW()) <= 0) {
+    Application.CreateForm<TfrmMainApk>();
+  } else {
+    Application.CreateForm<TfrmState>();
+  }
+  Application.Run();
+  // A job may still run on its worker: end here, without waiting for it and
+  // without tearing down objects it may be using.
+  ExitProcess(0);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The main window of the interactive mode: game name, connection state, the
+// two actions and the publisher's link.
+#include <string>
+
+#include "app/StatusWindow.h"
+#include "platform/Button.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+
+class TThread;
+struct qvThreadInfo;
+
+class TfrmMainApk : public TForm, public TStatusWindow {
+public:
+  TfrmMainApk();
+
+  TButton btnSetupToPhone{this};
+  TButton btnSetupToDesk{this};
+  TLabel lblState{this};
+  TLabel lblState2{this};
+  TLabel lblUrl{this};
+  TLabel lblGameName{this};
+
+  void FormCreate(TObject* Sender);
+  void btnSetupToPhoneClick(TObject* Sender);   // UnitMainApkInstall.cpp
+  void btnSetupToDeskClick(TObject* Sender);    // UnitMainApkExtract.cpp
+  void lblUrlClick(TObject* Sender);
+
+  // Chooses a device, keeps its serial in deviceName and shows the outcome in lblState.
+  void ConnectDevice();
+
+  // The install job, run on a worker (UnitMainApkInstall.cpp).
+  void RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo);
+  void InstallObb(TThread* ASender);
+
+  // The job's label lblState2; only on the UI thread.
+  void SetStatusText(const std::wstring& text) override { lblState2.SetCaption(text); }
+
+private:
+  std::wstring deviceName;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The progress window of the unattended mode; its timer starts the job.
+#include <string>
+
+#include "app/StatusWindow.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/Timer.h"
+
+class TThread;
+struct qvThreadInfo;
+
+class TfrmState : public TForm, public TStatusWindow {
+public:
+  TfrmState();
+
+  TLabel lblState{this};
+  TTimer Timer1{this};
+
+  void FormCreate(TObject* Sender);
+  void Timer1Timer(TObject* Sender);   // UnitStateJob.cpp
+
+  // The unattended job, run on a worker (UnitStateJob.cpp).
+  void RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo);
+  void InstallObb(TThread* ASender);
+  void CloseWhenDone(TObject* Sender);
+
+  // The job's label lblState; only on the UI thread.
+  void SetStatusText(const std::wstring& text) override { lblState.SetCaption(text); }
+
+private:
+  std::wstring deviceName;
+};

@@ -1,0 +1,94 @@
+#include "platform/Application.h"
+
+#include <commctrl.h>
+
+#include "platform/Dpi.h"
+
+TApplication Application;
+
+namespace {
+
+constexpr UINT kSyncMessage = WM_APP + 1;
+constexpr wchar_t kSyncClass[] = L"TarvelSync";
+constexpr wchar_t kBoxCaption[] = L"提示";
+
+}  // namespace
+
+void TApplication::Initialize() {
+  uiThread_ = GetCurrentThreadId();
+  EnableDpiAwareness();
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&icc);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = SyncWindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kSyncClass;
+  RegisterClassExW(&wc);
+  syncWindow_.reset(CreateWindowExW(0, kSyncClass, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr));
+}
+
+LRESULT CALLBACK TApplication::SyncWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kSyncMessage) {
+    // Checked here on the UI thread, so it cannot race with the main form's end.
+    if (Application.terminated_) return 0;
+    (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    return 1;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool TApplication::Synchronize(const std::function<void()>& proc) {
+  if (terminated_) return false;
+  if (IsUiThread()) {
+    proc();
+    return true;
+  }
+  if (!syncWindow_) return false;
+  return SendMessageW(syncWindow_.get(), kSyncMessage, 0, reinterpret_cast<LPARAM>(&proc)) == 1;
+}
+
+void TApplication::MainFormDestroyed() {
+  terminated_ = true;
+  PostQuitMessage(0);
+}
+
+void TApplication::Dispatch(MSG& msg) {
+  // Tab between controls of a form.
+  HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (root && TForm::IsForm(root) && IsDialogMessageW(root, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+void TApplication::Run() {
+  if (!mainForm_ || terminated_) return;
+  mainForm_->Show();
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));   // leave it for the loop that ends on it
+      return;
+    }
+    Dispatch(msg);
+  }
+}
+
+int TApplication::ShowMessage(const std::wstring& text, UINT flags) {
+  int answer = 0;
+  Synchronize([&] {
+    // Owned by the main form once it is on the screen; before that the box
+    // keeps its own taskbar button and still blocks this thread's windows.
+    HWND owner = (mainForm_ && mainForm_->Visible()) ? mainForm_->Handle() : nullptr;
+    UINT modality = owner ? MB_APPLMODAL : MB_TASKMODAL;
+    answer = MessageBoxW(owner, text.c_str(), kBoxCaption, flags | modality | MB_TOPMOST | MB_SETFOREGROUND);
+  });
+  return answer;
+}

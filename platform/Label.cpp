@@ -1,0 +1,39 @@
+#include "platform/Label.h"
+
+#include <algorithm>
+
+#include "platform/Form.h"
+
+void TLabel::CreateWnd(HWND parent, int id) {
+  // A centred label stays on one line and is cut at both edges; others never wrap.
+  DWORD style = SS_NOPREFIX | SS_NOTIFY;
+  style |= Alignment == TAlignment::taCenter ? (SS_CENTER | SS_CENTERIMAGE) : SS_LEFTNOWORDWRAP;
+  CreateChild(L"STATIC", style, 0, parent, id);
+}
+
+void TLabel::TextChanged() {
+  if (AutoSize) ApplyLayout();
+  InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TLabel::ApplyLayout() {
+  TControl::ApplyLayout();
+  if (!handle_ || !AutoSize) return;
+  HDC dc = GetDC(handle_);
+  if (!dc) return;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(handle_, WM_GETFONT, 0, 0)));
+  RECT text{0, 0, 0, 0};
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  if (!caption_.empty()) {
+    DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(handle_, dc);
+
+  RECT r = ScaledBounds();
+  int width = text.right - text.left;
+  int height = std::max<int>(text.bottom - text.top, tm.tmHeight);
+  int left = AnchorRight ? r.right - width : r.left;
+  MoveWindow(handle_, left, r.top, width, height, TRUE);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A STATIC child window. With AutoSize it takes the size of its text; an
+// anchored-right label then grows to the left.
+#include "platform/Control.h"
+
+enum class TAlignment { taLeftJustify, taCenter };
+
+class TLabel : public TControl {
+public:
+  using TControl::TControl;
+
+  bool AutoSize = true;
+  bool AnchorRight = false;
+  TAlignment Alignment = TAlignment::taLeftJustify;
+
+  void ApplyLayout() override;
+  void Command(WORD code) override {
+    if (code == STN_CLICKED && OnClick) OnClick(this);
+  }
+
+protected:
+  void CreateWnd(HWND parent, int id) override;
+  void TextChanged() override;
+};

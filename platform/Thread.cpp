@@ -1,0 +1,43 @@
+#include "platform/Thread.h"
+
+#include "platform/Application.h"
+
+TThread::~TThread() {
+  if (handle_) WaitFor();
+}
+
+void TThread::Start() {
+  if (handle_) return;   // a thread runs once
+  handle_.reset(CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr));
+}
+
+DWORD WINAPI TThread::ThreadProc(void* parameter) {
+  auto thread = static_cast<TThread*>(parameter);
+  thread->Execute();
+  if (thread->OnTerminate) Synchronize(thread, [thread] { thread->OnTerminate(thread); });
+  // Without FreeOnTerminate the owner may delete the object once the thread has
+  // ended, so nothing touches it after this point.
+  if (thread->FreeOnTerminate) {
+    thread->handle_.reset();   // nobody waits on a thread that frees itself
+    delete thread;
+  }
+  return 0;
+}
+
+void TThread::WaitFor() {
+  HANDLE handle = handle_.get();
+  if (!handle || GetThreadId(handle) == GetCurrentThreadId()) return;
+  if (!Application.IsUiThread()) {
+    WaitForSingleObject(handle, INFINITE);
+    return;
+  }
+  // The worker may be inside Synchronize: keep delivering sent messages.
+  while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+void TThread::Synchronize(TThread* /*thread*/, const std::function<void()>& proc) {
+  Application.Synchronize(proc);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A worker thread: created suspended, run by Start. After Execute returns,
+// OnTerminate runs on the UI thread (the worker waits for it), then a thread
+// with FreeOnTerminate deletes itself.
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+
+#include "platform/Handles.h"
+#include "platform/Object.h"
+
+class TThread : public TObject {
+public:
+  TThread() = default;
+  // Waits for a started thread that does not free itself.
+  ~TThread() override;
+
+  void Start();
+  // Waits until the thread has ended; on the UI thread it keeps answering
+  // synchronous calls meanwhile.
+  void WaitFor();
+
+  bool FreeOnTerminate = false;
+  TNotifyEvent OnTerminate;
+
+  // Runs proc on the UI thread; the caller waits until it has returned.
+  static void Synchronize(TThread* thread, const std::function<void()>& proc);
+  void Synchronize(const std::function<void()>& proc) { Synchronize(this, proc); }
+
+protected:
+  virtual void Execute() = 0;
+
+private:
+  static DWORD WINAPI ThreadProc(void* parameter);
+
+  UniqueHandle handle_;
+};
