@@ -1,71 +1,32 @@
 // The token rules of the folder macros over a made-up system.
 #include <gtest/gtest.h>
 
-#include <map>
-
-#include "support/qvFolderMacros.h"
 #include "support/qvString.h"
+#include "tests/support/FakeFolderMacroHost.h"
 
 namespace {
 
-class FakeHost : public FolderMacroHost {
+// The made-up system of these tests.
+class FakeHost : public FakeFolderMacroHost {
 public:
-    std::map<std::wstring, std::wstring> variables{
-        {L"USERPROFILE", L"C:\\Users\\u"},
-        {L"ProgramW6432", L"C:\\Program Files"},
-    };
-    std::map<int, std::wstring> folders{
-        {0x00, L"C:\\Users\\u\\Desktop"},
-        {0x05, L"C:\\Users\\u\\Documents"},
-        {0x1A, L"C:\\Users\\u\\AppData\\Roaming"},
-        {0x26, L"C:\\Program Files"},
-        {0x2A, L"C:\\Program Files (x86)"},
-        {0x25, L"C:\\windows\\system32"},
-        {0x13, L"C:\\Users\\u\\NetHood\\"},
-        {0x14, L"C:\\"},
-    };
-    std::map<std::wstring, std::wstring> longNames{{L"C:\\PROGRA~1", L"C:\\Program Files"}};
-    int version = 10;
-    mutable int expansions = 0;
-
-    // %NAME% of a set variable is replaced, any other stays.
-    bool ExpandEnvironment(const std::wstring& text, std::wstring& expanded) const override
+    FakeHost()
     {
-        ++expansions;
-        expanded.clear();
-        size_t i = 0;
-        while (i < text.size()) {
-            const size_t open = text.find(L'%', i);
-            const size_t close = open == std::wstring::npos ? open : text.find(L'%', open + 1);
-            if (close == std::wstring::npos) {
-                expanded += text.substr(i);
-                break;
-            }
-            expanded += text.substr(i, open - i);
-            const auto found = variables.find(text.substr(open + 1, close - open - 1));
-            if (found != variables.end()) {
-                expanded += found->second;
-                i = close + 1;
-            } else {
-                expanded += L'%';
-                i = open + 1;
-            }
-        }
-        return true;
-    }
-    bool SpecialFolder(int id, std::wstring& path) const override
-    {
-        const auto found = folders.find(id);
-        if (found == folders.end()) return false;
-        path = found->second;
-        return true;
-    }
-    std::wstring ProgramFolder() const override { return L"D:\\pkg\\"; }
-    int WindowsMajorVersion() const override { return version; }
-    std::wstring LongPathName(const std::wstring& path) const override
-    {
-        const auto found = longNames.find(path);
-        return found == longNames.end() ? std::wstring() : found->second;
+        variables = {
+            {L"USERPROFILE", L"C:\\Users\\u"},
+            {L"ProgramW6432", L"C:\\Program Files"},
+        };
+        folders = {
+            {0x00, L"C:\\Users\\u\\Desktop"},
+            {0x05, L"C:\\Users\\u\\Documents"},
+            {0x1A, L"C:\\Users\\u\\AppData\\Roaming"},
+            {0x26, L"C:\\Program Files"},
+            {0x2A, L"C:\\Program Files (x86)"},
+            {0x25, L"C:\\windows\\system32"},
+            {0x13, L"C:\\Users\\u\\NetHood\\"},
+            {0x14, L"C:\\"},
+        };
+        longNames = {{L"C:\\PROGRA~1", L"C:\\Program Files"}};
+        programFolder = L"D:\\pkg\\";
     }
 };
 
