@@ -186,6 +186,10 @@ int FakeAdb::RunAction(const std::wstring& action)
         std::wstring cwd(32768, L'\0');
         cwd.resize(GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), &cwd[0]));
         Out(cwd);
+    } else if (verb == L"probe") {
+        // Signals the event of that handle value if it was inherited: the
+        // runner's tests check that nothing but the pipe gets through.
+        SetEvent(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::wcstoull(value.c_str(), nullptr, 16))));
     } else if (verb == L"exit") {
         return _wtoi(value.c_str());
     } else {
