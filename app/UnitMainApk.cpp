@@ -17,7 +17,7 @@ constexpr TBounds kSetupToPhone{56, 96, 161, 65};     // tab order 0
 constexpr TBounds kSetupToDesk{240, 96, 161, 65};     // tab order 1
 constexpr TBounds kState2{56, 175, 80, 13};           // grows with its text
 constexpr TBounds kState{8, 253, 24, 13};             // grows with its text, grey
-constexpr TBounds kUrl{384, 253, 60, 13};             // blue, underlined, hand cursor; grows leftwards
+constexpr TBounds kUrl{384, 253, 60, 13};             // blue, underlined, hand cursor; a wider text grows to the left
 constexpr int kGameNameFontHeight = 21;
 
 }  // namespace

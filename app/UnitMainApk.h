@@ -32,7 +32,7 @@ public:
 
   // The install job, run on a worker (UnitMainApkInstall.cpp).
   void RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo);
-  void InstallObb(TThread* ASender);
+  void InstallObb(TThread* ASender, const std::wstring& serial);
 
   // The job's label lblState2; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState2.SetCaption(text); }

@@ -1,5 +1,73 @@
-// The install button. For now it only connects again; the install job comes
-// with the worker thread.
-#include "app/UnitMainApk.h"
+// The install button and the interactive install job: the APK, the OBB files
+// and the sdcard tree onto the chosen device, with a status text per step.
+#include <windows.h>
 
-void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) { ConnectDevice(); }
+#include "app/UnitMainApk.h"
+#include "bridge/UnitAdb.h"
+#include "jobs/PackageNames.h"
+#include "jobs/UnitUpload.h"
+#include "jobs/qvThread.h"
+#include "platform/Application.h"
+#include "platform/IniFile.h"
+#include "support/qvBase64.h"
+#include "support/qvFiles.h"
+
+void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
+  ConnectDevice();
+  if (deviceName.empty()) {
+    Application.ShowMessage(L"请先连接设备.", MB_ICONINFORMATION | MB_OK);
+    return;
+  }
+  const std::wstring obbId = TIniFile(PackageFolder() + L"Main_gamex.ini").ReadString(L"Main", L"obbId", L"");
+  // An id that would lead out of the OBB folder is no id either.
+  if (!IsUsableObbId(obbId)) {
+    Application.ShowMessage(L"安装失败,不存在id。", MB_ICONWARNING | MB_OK);
+    return;
+  }
+  if (Application.ShowMessage(L"本操作可能会耗费比较长的时间,请耐心等待.", MB_ICONINFORMATION | MB_OKCANCEL) != IDOK) {
+    return;
+  }
+  // The job keeps the serial it was started for: a later press may choose
+  // another device while this job still runs.
+  qvThreadInfo info;
+  info.info1 = deviceName;
+  auto worker = new qvThread2(info);
+  worker->SetOnRun([this](TThread* sender, const qvThreadInfo& threadInfo) { RunInstallJob(sender, threadInfo); });
+  worker->FreeOnTerminate = true;
+  worker->Start();
+}
+
+void TfrmMainApk::RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo) {
+  InstallObb(ASender, ThreadInfo.info1);
+}
+
+void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
+  const std::wstring packageFolder = PackageFolder();
+  const TIniFile ini(packageFolder + L"Main_gamex.ini");
+  const std::wstring obbId = ini.ReadString(L"Main", L"obbId", L"");
+  int failures = 0;
+
+  ShowState(ASender, this, L"正在安装apk,请耐心等待...");
+  // An APK the package does not hold (or names outside its folder) was still
+  // promised to the user: not installed, and the install has failed.
+  const std::wstring apkPath = PackageApkPath(packageFolder, Base64DecodeText(ini.ReadString(L"Main", L"Name", L"")));
+  if (apkPath.empty() || !FileExists(apkPath) || InstallApk(serial, apkPath) == -1) ++failures;
+
+  ShowState(ASender, this, L"正在创建目录,请耐心等待...");
+  if (!IsUsableObbId(obbId)) {
+    ++failures;   // the description changed after the button's check
+  } else if (!IsNoObbMarker(obbId)) {
+    MakeDeviceDirs(serial, L"Android/obb/" + obbId);
+    ShowState(ASender, this, L"正在上传数据包,请耐心等待...");
+    failures += PushObbFiles(ASender, this, serial, obbId, true);
+  }
+  failures += PushSdcardTree(ASender, this, serial);
+
+  if (failures > 0) {
+    ShowState(ASender, this, L"安装失败");
+    Application.ShowMessage(L"安装失败。", MB_ICONWARNING | MB_OK);
+  } else {
+    ShowState(ASender, this, L"安装成功");
+    Application.ShowMessage(L"安装成功。", MB_ICONINFORMATION | MB_OK);
+  }
+}

@@ -1,4 +1,74 @@
-// The progress window's start tick. The unattended job comes with the worker thread.
-#include "app/UnitState.h"
+// The unattended job: find a device (offering a retry while there is none),
+// upload the OBB files and the sdcard tree, open the tutorial, close.
+#include <windows.h>
 
-void TfrmState::Timer1Timer(TObject* /*Sender*/) { Timer1.SetEnabled(false); }
+#include "app/UnitState.h"
+#include "bridge/UnitAdb.h"
+#include "jobs/PackageNames.h"
+#include "jobs/UnitUpload.h"
+#include "jobs/qvThread.h"
+#include "platform/Application.h"
+#include "platform/IniFile.h"
+#include "support/qvFiles.h"
+
+namespace {
+
+constexpr wchar_t kRetryText[] =
+    L"连接到手机/模拟器失败，请确保已经连接到设备，然后点确定继续。\r\n\r\n"
+    L"注意:如果无法连接模拟器,请确保已打开模拟器,然后再确定继续。";
+
+void OpenTutorial() {
+  const std::wstring tutorial = PackageFolder() + L"使用教程游戏前必看.txt";
+  if (FileExists(tutorial)) ShellOpenFile(tutorial);
+}
+
+}  // namespace
+
+void TfrmState::Timer1Timer(TObject* /*Sender*/) {
+  Timer1.SetEnabled(false);   // the job starts once
+  auto worker = new qvThread2(qvThreadInfo{});
+  worker->SetOnRun([this](TThread* sender, const qvThreadInfo& threadInfo) { RunInstallJob(sender, threadInfo); });
+  worker->OnTerminate = [this](TObject* sender) { CloseWhenDone(sender); };
+  worker->FreeOnTerminate = true;
+  worker->Start();
+}
+
+void TfrmState::RunInstallJob(TThread* ASender, const qvThreadInfo& /*ThreadInfo*/) {
+  InstallObb(ASender);
+  OpenTutorial();   // on every way out of the job
+}
+
+void TfrmState::CloseWhenDone(TObject* /*Sender*/) { Close(); }
+
+void TfrmState::InstallObb(TThread* ASender) {
+  for (;;) {
+    ShowState(ASender, this, L"正在连接模拟器或手机...");
+    deviceName = AcquireDevice();
+    if (!deviceName.empty()) break;
+    ShowState(ASender, this, L"当前没有连接任何设备");
+    // Closing the box, or a window that is gone, counts as Cancel.
+    if (Application.ShowMessage(kRetryText, MB_ICONWARNING | MB_OKCANCEL) != IDOK) return;
+  }
+  // This job alone writes deviceName; the upload works on its own copy.
+  const std::wstring serial = deviceName;
+  ShowState(ASender, this, L"已成功连接上 " + serial);
+
+  const std::wstring obbId = TIniFile(PackageFolder() + L"Main_gamex.ini").ReadString(L"Main", L"obbId", L"");
+  // An id that would lead out of the OBB folder is refused like a missing one.
+  if (!IsUsableObbId(obbId)) {
+    Application.ShowMessage(L"安装失败。", MB_ICONWARNING | MB_OK);
+    return;
+  }
+
+  ShowState(ASender, this, L"正在创建数据包目录...");
+  int failures = 0;
+  if (!IsNoObbMarker(obbId)) {
+    MakeDeviceDirs(serial, L"Android/obb/" + obbId);
+    ShowState(ASender, this, L"正在复制数据包到模拟器或手机...");
+    failures += PushObbFiles(ASender, this, serial, obbId, false);
+  }
+  failures += PushSdcardTree(ASender, this, serial);
+  ShowState(ASender, this, L"正在完成...");
+  if (failures > 0) Application.ShowMessage(L"安装失败。", MB_ICONINFORMATION | MB_OK);
+  ShowState(ASender, this, L"完成操作。");
+}

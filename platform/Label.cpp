@@ -34,6 +34,6 @@ void TLabel::ApplyLayout() {
   RECT r = ScaledBounds();
   int width = text.right - text.left;
   int height = std::max<int>(text.bottom - text.top, tm.tmHeight);
-  int left = AnchorRight ? r.right - width : r.left;
+  int left = (AnchorRight && width > r.right - r.left) ? r.right - width : r.left;
   MoveWindow(handle_, left, r.top, width, height, TRUE);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A STATIC child window. With AutoSize it takes the size of its text; an
-// anchored-right label then grows to the left.
+// A STATIC child window. With AutoSize it takes the size of its text, growing
+// to the right; with AnchorRight a text wider than the design width grows to
+// the left instead, so that it never runs into the control beside it.
 #include "platform/Control.h"
 
 enum class TAlignment { taLeftJustify, taCenter };
