@@ -48,6 +48,7 @@ public:
 
   // Called by the form.
   void CreateHandle(HWND parent, int id);
+  void HandleDestroyed() { handle_ = nullptr; }   // went with the form's window
   virtual void ApplyLayout();                // position, font, sizes at the form's dpi
   virtual void Command(WORD /*code*/) {}     // WM_COMMAND from this control
   virtual void Notify(const NMHDR& /*header*/) {}

@@ -298,6 +298,10 @@ LRESULT CALLBACK TForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     form->handle_ = nullptr;
+    // A worker's late status text then writes into no window at all.
+    for (TControl* control : form->controls_) {
+      if (control) control->HandleDestroyed();
+    }
     return DefWindowProcW(window, message, wParam, lParam);
   }
   return form->HandleMessage(message, wParam, lParam);

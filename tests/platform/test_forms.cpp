@@ -182,3 +182,36 @@ TEST(Forms, EnterAndEscDoNotEndAModalForm) {
 }
 
 }  // namespace
+
+namespace {
+
+int FontHeightOf(HWND control) {
+  LOGFONTW lf{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  return lf.lfHeight;
+}
+
+TEST(Forms, MovingToAnotherDpiLaysOutAgainWithNewFonts) {
+  TestForm form;
+  form.label.FontHeight = 21;
+  form.CreateHandle();
+  const int newDpi = form.Dpi() == 144 ? 96 : 144;
+  RECT suggested{0, 0, ScaleToDpi(300, newDpi), ScaleToDpi(120, newDpi)};
+  AdjustWindowRectEx(&suggested, GetWindowLongW(form.Handle(), GWL_STYLE), FALSE,
+                     GetWindowLongW(form.Handle(), GWL_EXSTYLE));
+  OffsetRect(&suggested, 50 - suggested.left, 50 - suggested.top);
+  SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested));
+
+  EXPECT_EQ(form.Dpi(), newDpi);
+  RECT window, button;
+  GetWindowRect(form.Handle(), &window);
+  EXPECT_TRUE(EqualRect(&window, &suggested));
+  GetWindowRect(form.button.Handle(), &button);
+  EXPECT_EQ(button.right - button.left, ScaleToDpi(75, newDpi));
+  EXPECT_EQ(button.left - window.left - (suggested.right - suggested.left - ScaleToDpi(300, newDpi)) / 2,
+            ScaleToDpi(8, newDpi));
+  EXPECT_EQ(FontHeightOf(form.button.Handle()), -ScaleToDpi(11, newDpi));
+  EXPECT_EQ(FontHeightOf(form.label.Handle()), -ScaleToDpi(21, newDpi));
+}
+
+}  // namespace
