@@ -1,0 +1,182 @@
+// Device folders, pushes and installs: the exact arguments adb receives and
+// what lands on the simulated device.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "PackageFixture.h"
+#include "bridge/UnitAdb.h"
+#include "tests/fakeadb/ShellWords.h"
+
+namespace {
+
+using Args = std::vector<std::wstring>;
+const std::wstring kSerial = L"emulator-5554";
+
+Args Mkdir(const std::wstring& deviceFolder)
+{
+    return {L"-s", kSerial, L"shell", L"mkdir '" + deviceFolder + L"'"};
+}
+
+class OperationsTest : public PackageFixture {
+protected:
+    void SetUp() override
+    {
+        PackageFixture::SetUp();
+        scenario.devices = {{kSerial, L"device"}};
+        WriteScenario();
+    }
+    void ExpectNoInjection()
+    {
+        for (const auto& run : Runs()) {
+            for (const auto& what : run.injections) ADD_FAILURE() << Narrow(what);
+        }
+    }
+};
+
+TEST_F(OperationsTest, MakeDeviceDirsMakesEachLevelOnce)
+{
+    MakeDeviceDirs(kSerial, L"Android/obb/com.example.game");
+    EXPECT_EQ(Commands(), (std::vector<Args>{Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb"),
+                                             Mkdir(L"/sdcard/Android/obb/com.example.game")}));
+    EXPECT_TRUE(IsFolder(DeviceFile(kSerial, L"/sdcard/Android/obb/com.example.game")));
+}
+
+TEST_F(OperationsTest, MakeDeviceDirsSeparatorsAndEmptyPieces)
+{
+    struct Case { const wchar_t* path; std::vector<Args> commands; };
+    const Case cases[] = {
+        {L"Android\\obb\\com.x", {Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb"), Mkdir(L"/sdcard/Android/obb/com.x")}},
+        {L"/Android//obb/", {Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb")}},
+        {L"", {}},
+        {L"Android/../../system", {}},
+    };
+    for (const auto& c : cases) {
+        fakeadb::ClearState(scenario.stateFolder);
+        WriteScenario();
+        MakeDeviceDirs(kSerial, c.path);
+        EXPECT_EQ(Commands(), c.commands) << Narrow(c.path);
+    }
+    EXPECT_FALSE(IsFolder(DeviceFile(kSerial, L"/system")));
+}
+
+TEST_F(OperationsTest, MakeDeviceDirOfTheTopChangesNothing)
+{
+    MakeDeviceDir(kSerial, L"/");
+    MakeDeviceDir(kSerial, L"/sub/");
+    EXPECT_EQ(Commands(), (std::vector<Args>{Mkdir(L"/sdcard/"), Mkdir(L"/sdcard/sub/")}));
+    EXPECT_TRUE(IsFolder(DeviceFile(kSerial, L"/sdcard/sub")));
+}
+
+// Names a hostile package can choose; none may split, expand or run anything.
+const wchar_t* const kHostileNames[] = {
+    L"a b", L"it's", L"say \"hi\"", L"$(reboot)", L"`reboot`", L"$HOME", L"a;reboot", L"a && b", L"a|b",
+    L"(x)", L"*", L"~x", L"#c", L"{a,b}", L"中文 名", L"😀", L"back\\slash\"", L"''\"\"", L"x\\"};
+
+TEST_F(OperationsTest, HostileFolderNamesArriveAsTheyAre)
+{
+    for (const wchar_t* name : kHostileNames) {
+        const std::wstring folder = std::wstring(L"/sdcard/") + name;
+        MakeDeviceDir(kSerial, std::wstring(L"/") + name);
+        EXPECT_TRUE(IsFolder(DeviceFile(kSerial, folder))) << Narrow(name);
+        // A backslash is a separator for MakeDeviceDirs; other names arrive whole.
+        std::wstring last = folder;
+        if (std::wstring(name).find(L'\\') == std::wstring::npos) {
+            MakeDeviceDirs(kSerial, std::wstring(name) + L"/sub");
+            last = folder + L"/sub";
+            EXPECT_TRUE(IsFolder(DeviceFile(kSerial, last))) << Narrow(name);
+        }
+        // The device's sh reads one command with one literal word.
+        const auto runs = Runs();
+        EXPECT_EQ(fakeadb::ParseShellWords(runs.back().shellCommand).words, (Args{L"mkdir", last}));
+        EXPECT_EQ(runs.back().argv.size(), 5u);
+    }
+    ExpectNoInjection();
+}
+
+TEST_F(OperationsTest, HostileFileNamesArriveAsTheyAre)
+{
+    // Only names Windows allows can be local files.
+    const wchar_t* const names[] = {L"a b.obb", L"it's.obb", L"$(reboot).obb", L"`id`.obb", L"a;b&c.obb",
+                                    L"(x).obb", L"数据 包.obb", L"😀.obb", L"-rf.obb"};
+    MakeDeviceDirs(kSerial, L"Android/obb/com.x");
+    for (const wchar_t* name : names) {
+        const std::wstring local = LocalFile(name, "data of " + Narrow(name));
+        EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/Android/obb/com.x/"), 1) << Narrow(name);
+        const std::wstring target = std::wstring(L"/sdcard/Android/obb/com.x/") + name;
+        EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"push", local, target}));
+        EXPECT_EQ(fakeadb::detail::ReadAll(DeviceFile(kSerial, target)), "data of " + Narrow(name));
+    }
+    ExpectNoInjection();
+}
+
+TEST_F(OperationsTest, PushOutcomes)
+{
+    scenario.failingPushes = {L"refused.obb"};
+    WriteScenario();
+    const std::wstring good = LocalFile(L"good.obb", "12345");
+    const std::wstring refused = LocalFile(L"refused.obb", "12345");
+
+    // A missing folder target: the full path makes the device create it.
+    EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/Android/obb/com.new/"), 1);
+    EXPECT_EQ(fakeadb::detail::ReadAll(DeviceFile(kSerial, L"/sdcard/Android/obb/com.new/good.obb")), "12345");
+    // The tree upload's targets: "sdcard/" + "/sub/" lands under /sdcard/sub.
+    EXPECT_EQ(PushFile(kSerial, good, L"sdcard//sub/"), 1);
+    EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"push", good, L"/sdcard/sub/good.obb"}));
+    EXPECT_EQ(fakeadb::detail::ReadAll(DeviceFile(kSerial, L"/sdcard/sub/good.obb")), "12345");
+    // The summary with "bytes in" comes before the error line: still a failure.
+    EXPECT_EQ(PushFile(kSerial, refused, L"/sdcard/"), -1);
+    EXPECT_EQ(PushFile(kSerial, package + L"absent.obb", L"/sdcard/"), -1);
+    EXPECT_EQ(PushFile(L"no-such-device", good, L"/sdcard/"), -1);
+    const size_t runs = Runs().size();
+    // Outside the shared storage nothing is run at all.
+    EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/../system/"), -1);
+    EXPECT_EQ(PushFile(kSerial, good, L"/data/local/"), -1);
+    EXPECT_EQ(Runs().size(), runs);
+}
+
+TEST_F(OperationsTest, PushWithoutAdbFails)
+{
+    const std::wstring good = LocalFile(L"good.obb", "1");
+    DeleteFileW(AdbPath.c_str());
+    EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/"), -1);
+}
+
+TEST_F(OperationsTest, InstallApkJudgesTheSuccessLine)
+{
+    const std::wstring apk = LocalFile(L"游戏 v1.apk", "apk");
+    EXPECT_EQ(InstallApk(kSerial, apk), 1);
+    EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"install", apk}));
+    scenario.installFails = true;
+    WriteScenario();
+    EXPECT_EQ(InstallApk(kSerial, apk), -1);
+    EXPECT_EQ(InstallApk(kSerial, package + L"absent.apk"), -1);
+}
+
+class CountFilesTest : public PackageFixture {};
+
+TEST_F(CountFilesTest, CountsEveryFileOfTheTreeButNoLinkedFolder)
+{
+    const std::wstring top = package + L"sdcard\\";
+    CreateDirectoryW(top.c_str(), nullptr);
+    CreateDirectoryW((top + L"sub").c_str(), nullptr);
+    CreateDirectoryW((top + L"sub\\deeper").c_str(), nullptr);
+    CreateDirectoryW((top + L"empty").c_str(), nullptr);
+    LocalFile(L"sdcard\\a.txt", "a");
+    LocalFile(L"sdcard\\sub\\b.txt", "b");
+    LocalFile(L"sdcard\\sub\\deeper\\c 中.txt", "c");
+    const std::wstring hidden = LocalFile(L"sdcard\\sub\\hidden.dat", "h");
+    SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    EXPECT_EQ(CountFiles(top), 4);
+    EXPECT_EQ(CountFiles(top + L"sub\\"), 3);
+    EXPECT_EQ(CountFiles(top + L"empty\\"), 0);
+    EXPECT_EQ(CountFiles(package + L"missing\\"), 0);
+
+    // A folder link back to the top would count for ever if it were walked.
+    if (CreateSymbolicLinkW((top + L"loop").c_str(), top.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+        EXPECT_EQ(CountFiles(top), 4);
+        RemoveDirectoryW((top + L"loop").c_str());
+    }
+}
+
+}  // namespace
