@@ -69,7 +69,7 @@ bool CreateOutputPipe(OwnedHandle& readEnd, OwnedHandle& writeEnd)
                                   std::to_wstring(counter.fetch_add(1)) + L"-" + std::to_wstring(GetTickCount64());
         readEnd.Reset(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                                       0, 1 << 16, 0, nullptr));
+                                       0, 1 << 20, 0, nullptr));
         if (!readEnd) {
             if (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_PIPE_BUSY) continue;   // name taken
             return false;
@@ -112,7 +112,7 @@ bool StartChild(const std::wstring& application, const std::wstring& commandLine
 std::string Drain(HANDLE pipe, HANDLE process)
 {
     std::string bytes;
-    std::vector<char> chunk(1 << 18);
+    const size_t chunk = 1 << 20;
     OwnedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!event) {
         WaitForSingleObject(process, INFINITE);
@@ -127,8 +127,11 @@ std::string Drain(HANDLE pipe, HANDLE process)
         OVERLAPPED ov = {};
         ov.hEvent = event.Get();
         ResetEvent(ov.hEvent);
+        // Straight into the buffer's tail: no copy per chunk.
+        const size_t used = bytes.size();
+        bytes.resize(used + chunk);
         DWORD got = 0;
-        BOOL ok = ReadFile(pipe, chunk.data(), static_cast<DWORD>(chunk.size()), &got, &ov);
+        BOOL ok = ReadFile(pipe, &bytes[used], static_cast<DWORD>(chunk), &got, &ov);
         if (!ok && GetLastError() == ERROR_IO_PENDING) {
             if (!childEnded) {
                 // The read comes first, so no byte is left behind when both are ready.
@@ -140,9 +143,9 @@ std::string Drain(HANDLE pipe, HANDLE process)
             }
             ok = GetOverlappedResult(pipe, &ov, &got, TRUE);
         }
-        if (ok) {
-            bytes.append(chunk.data(), got);
-        } else if (GetLastError() != ERROR_OPERATION_ABORTED) {
+        const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+        bytes.resize(used + (ok ? got : 0));
+        if (!ok && error != ERROR_OPERATION_ABORTED) {
             break;   // every writer is gone
         }
     }
