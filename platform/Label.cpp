@@ -5,9 +5,10 @@
 #include "platform/Form.h"
 
 void TLabel::CreateWnd(HWND parent, int id) {
-  // A centred label stays on one line and is cut at both edges; others never wrap.
-  DWORD style = SS_NOPREFIX | SS_NOTIFY;
-  style |= Alignment == TAlignment::taCenter ? (SS_CENTER | SS_CENTERIMAGE) : SS_LEFTNOWORDWRAP;
+  // One line always (SS_CENTERIMAGE draws single-line): a centred label is cut
+  // at both edges, and an auto-sized one can never wrap its last character away.
+  DWORD style = SS_NOPREFIX | SS_NOTIFY | SS_CENTERIMAGE;
+  style |= Alignment == TAlignment::taCenter ? SS_CENTER : SS_LEFTNOWORDWRAP;
   CreateChild(L"STATIC", style, 0, parent, id);
 }
 
@@ -33,6 +34,9 @@ void TLabel::ApplyLayout() {
 
   RECT r = ScaledBounds();
   int width = text.right - text.left;
+  // Wine draws Latin text after Chinese in the linked face, wider than it
+  // measures: room for that at the free right end.
+  if (!AnchorRight && width > 0) width += 2 * tm.tmAveCharWidth;
   int height = std::max<int>(text.bottom - text.top, tm.tmHeight);
   int left = (AnchorRight && width > r.right - r.left) ? r.right - width : r.left;
   MoveWindow(handle_, left, r.top, width, height, TRUE);
