@@ -49,8 +49,10 @@ wine_create_prefix() {
   cat >"$reg" <<'REG'
 REGEDIT4
 
+; Wine draws frames itself and does not wait for a window manager that is not there.
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Decorated"="N"
+"Managed"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "SimSun"="WenQuanYi Micro Hei"
