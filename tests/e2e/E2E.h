@@ -1,0 +1,109 @@
+#pragma once
+// The end-to-end harness: a package folder of our own with Tarvel.exe and the
+// simulated adb in it, a Tarvel run started from another current folder and
+// always ended, the windows it shows, and what reached the simulated device.
+//
+//   e2e::PackageFolder package(L"my_test");
+//   package.WriteIni(e2e::IniText(L"游戏", "game.apk", "com.demo"));
+//   package.scenario.devices = {{L"emulator-5554"}};
+//   ASSERT_TRUE(package.Install());
+//   e2e::TarvelRun run;
+//   ASSERT_TRUE(run.Start(package));
+//   HWND main = run.WaitWindow(e2e::MainCaption());
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "tests/fakeadb/FakeAdbScenario.h"
+
+namespace e2e {
+
+// Long enough for a slow Wine start, short enough that a missing window
+// fails a test quickly.
+constexpr DWORD kWindowWaitMs = 8000;
+
+std::wstring MainCaption();            // "数据包安装(by Lumeqa" + host + ")"
+extern const wchar_t kObbDialogCaption[];  // "设置目录"
+extern const wchar_t kPickerCaption[];     // "选择设备"
+extern const wchar_t kProgressCaption[];   // "正在进行..."
+
+// Names in the package description: bytes of code page 936, then Base64.
+std::string Gbk(const std::wstring& text);
+std::string Base64(const std::string& bytes);
+// A Main_gamex.ini; an empty part leaves its key out.
+std::string IniText(const std::wstring& gameName, const std::string& apkName, const std::string& obbId);
+
+class PackageFolder {
+ public:
+  // A fresh folder under the build tree, named after the test.
+  explicit PackageFolder(const std::wstring& name);
+  ~PackageFolder();
+  PackageFolder(const PackageFolder&) = delete;
+  PackageFolder& operator=(const PackageFolder&) = delete;
+
+  // The package folder (with its trailing backslash), the current folder
+  // Tarvel starts in, and the simulated adb's state folder.
+  const std::wstring& path() const { return package_; }
+  const std::wstring& elsewhere() const { return elsewhere_; }
+  const std::wstring& stateFolder() const { return scenario.stateFolder; }
+  std::wstring IniPath() const { return package_ + L"Main_gamex.ini"; }
+
+  // Copies Tarvel.exe and the simulated adb (as adb.exe) in and writes the scenario.
+  bool Install();
+  bool WriteFile(const std::wstring& relative, const std::string& bytes);
+  bool WriteIni(const std::string& text) { return WriteFile(L"Main_gamex.ini", text); }
+  bool ReadFile(const std::wstring& relative, std::string& bytes) const;
+  bool Exists(const std::wstring& relative) const;
+  // Nothing can be created or changed in the package folder afterwards, not
+  // even by an administrator (under Wine: the Linux folder is made immutable).
+  // False where that cannot be done here.
+  bool MakeReadOnly();
+
+  std::vector<fakeadb::Run> AdbRuns() const { return fakeadb::ReadLog(scenario.stateFolder); }
+  // How many runs had these arguments after any "-s SERIAL".
+  int CountAdbRuns(const std::vector<std::wstring>& args) const;
+
+  fakeadb::Scenario scenario;  // written by Install
+
+ private:
+  void Unprotect();
+
+  std::string linuxRoot_;  // under Wine, for the immutable flag
+  std::wstring root_, package_, elsewhere_;
+  bool protected_ = false;
+};
+
+// One start of Tarvel.exe; ended when this object goes, whatever happened.
+class TarvelRun {
+ public:
+  // commandTail as typed after the program's name, e.g. L" x" or L" \"\"".
+  bool Start(const PackageFolder& package, const std::wstring& commandTail = L"");
+  DWORD id() const { return program_.id(); }
+  bool running() const { return program_.running(); }
+
+  // A shown top-level window of this run with exactly that caption.
+  HWND WaitWindow(const std::wstring& caption, DWORD timeoutMs = kWindowWaitMs) const;
+  HWND FindWindowNow(const std::wstring& caption) const;
+  bool WaitMessageBox(drive::MessageBoxInfo& box, DWORD timeoutMs = kWindowWaitMs) const;
+  // Ends the run by closing that window and returns the exit code (-1: it did not end).
+  long CloseAndWait(HWND window, DWORD timeoutMs = kWindowWaitMs);
+  void End() { program_.Kill(); }
+
+ private:
+  drive::Program program_;
+};
+
+// The static control with exactly that text, or nullptr.
+HWND FindLabel(HWND window, const std::wstring& text);
+// The label in a window's bottom row whose text starts with prefix (lowest first).
+HWND FindLowestLabel(HWND window, const std::wstring& prefix);
+
+// Saves a screenshot as <build>/screenshots/<name>-<dpi>dpi.png.
+bool SaveScreenshot(HWND window, const std::wstring& name);
+
+// The desktop folder of the Wine prefix's user.
+std::wstring DesktopFolder();
+
+}  // namespace e2e

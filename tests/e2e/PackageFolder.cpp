@@ -1,0 +1,117 @@
+// A package folder of its own for each test, under the build tree.
+#include <shlobj.h>
+
+#include "E2E.h"
+
+namespace e2e {
+namespace {
+
+std::string Utf8(const std::wstring& text) { return fakeadb::detail::ToUtf8(text); }
+
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// Runs a Linux program from inside Wine (Wine starts Unix binaries too).
+void RunLinux(const std::wstring& program, const std::wstring& args) {
+  std::wstring commandLine = program + L" " + args;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(drive::HostPath(Utf8(program)).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &info)) {
+    return;
+  }
+  WaitForSingleObject(info.hProcess, 5000);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
+
+bool CanCreateFileIn(const std::wstring& folder) {
+  const std::wstring probe = folder + L"probe.tmp";
+  HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  DeleteFileW(probe.c_str());
+  return true;
+}
+
+}  // namespace
+
+PackageFolder::PackageFolder(const std::wstring& name) {
+  linuxRoot_ = std::string(TARVEL_E2E_WORK_DIR) + "/" + Utf8(name);
+  root_ = drive::HostPath(linuxRoot_) + L"\\";
+  package_ = root_ + L"package\\";
+  elsewhere_ = root_ + L"elsewhere\\";
+  Unprotect();  // left by an earlier run that crashed
+  fakeadb::detail::RemoveTree(root_);
+  fakeadb::detail::ForceFolder(package_.substr(0, package_.size() - 1));
+  fakeadb::detail::ForceFolder(elsewhere_.substr(0, elsewhere_.size() - 1));
+  scenario.stateFolder = root_ + L"adb\\";
+  scenario.daemonRunning = true;
+}
+
+PackageFolder::~PackageFolder() { Unprotect(); }
+
+bool PackageFolder::Install() {
+  scenario.Write(package_ + L"fakeadb.ini");
+  return CopyFileW(drive::HostPath(TARVEL_EXE).c_str(), (package_ + L"Tarvel.exe").c_str(), FALSE) &&
+         fakeadb::InstallAsAdb(package_);
+}
+
+bool PackageFolder::WriteFile(const std::wstring& relative, const std::string& bytes) {
+  const std::wstring path = package_ + relative;
+  const size_t slash = path.find_last_of(L'\\');
+  fakeadb::detail::ForceFolder(path.substr(0, slash));
+  fakeadb::detail::WriteAll(path, bytes);
+  return Exists(relative);
+}
+
+bool PackageFolder::ReadFile(const std::wstring& relative, std::string& bytes) const {
+  if (!Exists(relative)) return false;
+  bytes = fakeadb::detail::ReadAll(package_ + relative);
+  return true;
+}
+
+bool PackageFolder::Exists(const std::wstring& relative) const {
+  return GetFileAttributesW((package_ + relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool PackageFolder::MakeReadOnly() {
+  SetFileAttributesW(package_.c_str(), FILE_ATTRIBUTE_READONLY);
+  if (UnderWine()) {
+    // Wine runs as the Linux user, often root, which file modes do not stop.
+    const std::wstring folder = fakeadb::detail::FromUtf8(linuxRoot_) + L"/package";
+    RunLinux(L"/bin/chmod", L"a-w " + folder);
+    RunLinux(L"/usr/bin/chattr", L"+i " + folder);
+  }
+  protected_ = true;
+  return !CanCreateFileIn(package_);
+}
+
+void PackageFolder::Unprotect() {
+  if (UnderWine() && GetFileAttributesW(package_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    const std::wstring folder = fakeadb::detail::FromUtf8(linuxRoot_) + L"/package";
+    RunLinux(L"/usr/bin/chattr", L"-i " + folder);
+    RunLinux(L"/bin/chmod", L"u+w " + folder);
+  }
+  SetFileAttributesW(package_.c_str(), FILE_ATTRIBUTE_NORMAL);
+  protected_ = false;
+}
+
+int PackageFolder::CountAdbRuns(const std::vector<std::wstring>& args) const {
+  int count = 0;
+  for (const auto& run : AdbRuns()) {
+    // argv[0] is the program; "-s SERIAL" may come first.
+    std::vector<std::wstring> rest(run.argv.begin() + (run.argv.empty() ? 0 : 1), run.argv.end());
+    if (rest.size() >= 2 && rest[0] == L"-s") rest.erase(rest.begin(), rest.begin() + 2);
+    if (rest == args) ++count;
+  }
+  return count;
+}
+
+std::wstring DesktopFolder() {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path);
+  return path;
+}
+
+}  // namespace e2e

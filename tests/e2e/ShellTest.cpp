@@ -1,0 +1,247 @@
+// Tarvel.exe as a user meets it: started from a package folder (from another
+// current folder), with the simulated adb beside it.
+#include <gtest/gtest.h>
+
+#include "E2E.h"
+
+namespace {
+
+const wchar_t kSerial[] = L"emulator-5554";
+const wchar_t kConnected[] = L"状态:已成功连接上 ";
+const wchar_t kNoDevice[] = L"状态:当前没有连接任何设备";
+const std::vector<std::wstring> kConnect = {L"connect", L"127.0.0.1"};
+
+std::wstring TestName() { return fakeadb::detail::FromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+
+// Lines of a file without their CR LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Fixture: a package of its own per test; the run is declared after it, so
+// Tarvel has ended before the folder is cleaned.
+class Shell : public ::testing::Test {
+ protected:
+  Shell() : package(TestName()) {}
+
+  void StartWithDevices(const std::vector<fakeadb::Device>& devices, const std::wstring& commandTail = L"") {
+    package.scenario.devices = devices;
+    ASSERT_TRUE(package.Install());
+    ASSERT_TRUE(run.Start(package, commandTail));
+  }
+
+  HWND WaitMain() {
+    const HWND main = run.WaitWindow(e2e::MainCaption());
+    EXPECT_NE(main, nullptr) << "the main window did not open";
+    return main;
+  }
+
+  std::wstring ConnectionState(HWND main) { return drive::ReadText(e2e::FindLowestLabel(main, L"状态")); }
+
+  // Waits for the first of the windows the start can show.
+  std::wstring FirstWindow() {
+    const std::wstring captions[] = {e2e::MainCaption(), e2e::kObbDialogCaption, e2e::kPickerCaption,
+                                     e2e::kProgressCaption};
+    const ULONGLONG end = GetTickCount64() + e2e::kWindowWaitMs;
+    while (GetTickCount64() < end) {
+      for (const auto& caption : captions) {
+        if (run.FindWindowNow(caption)) return caption;
+      }
+      Sleep(25);
+    }
+    return L"(none)";
+  }
+
+  e2e::PackageFolder package;
+  e2e::TarvelRun run;
+};
+
+TEST_F(Shell, WithoutIniTheIdDialogComesFirstAndStoresOnlyTheId) {
+  StartWithDevices({{kSerial}});
+  const HWND dialog = run.WaitWindow(e2e::kObbDialogCaption);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(run.FindWindowNow(e2e::MainCaption()), nullptr) << "the main window is shown before the dialog ends";
+  EXPECT_NE(e2e::FindLabel(dialog, L"请选择您要保存的Obb文件目录"), nullptr);
+  EXPECT_NE(e2e::FindLabel(dialog, L"/sdcard/Android/obb/"), nullptr);
+  EXPECT_TRUE(e2e::SaveScreenshot(dialog, L"obb-id-dialog"));
+
+  const HWND edit = drive::FindControl(dialog, L"Edit", L"");
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(drive::TypeText(edit, L"com.demo.puzzle"));
+  ASSERT_TRUE(drive::ClickButton(dialog, L"确定"));
+
+  const HWND main = WaitMain();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(run.FindWindowNow(e2e::kObbDialogCaption), nullptr);
+  std::string ini;
+  ASSERT_TRUE(package.ReadFile(L"Main_gamex.ini", ini));
+  EXPECT_EQ(Lines(ini), (std::vector<std::string>{"[Main]", "obbId=com.demo.puzzle"})) << ini;
+  EXPECT_NE(e2e::FindLabel(main, L"未知"), nullptr) << "the game name without a package description";
+  EXPECT_EQ(run.CloseAndWait(main), 0) << "closing the main window ends the program with exit code 0";
+}
+
+TEST_F(Shell, TheIdDialogClosedWithItsCloseBoxStoresNothing) {
+  StartWithDevices({{kSerial}});
+  const HWND dialog = run.WaitWindow(e2e::kObbDialogCaption);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(drive::CloseWindow(dialog));
+  const HWND main = WaitMain();
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(package.Exists(L"Main_gamex.ini"));
+  EXPECT_EQ(ConnectionState(main), kConnected + std::wstring(kSerial));
+}
+
+TEST_F(Shell, Base64NameIsShownAndAStoredIdOpensNoDialog) {
+  const std::wstring name = L"三国志：战略版";
+  ASSERT_TRUE(package.WriteIni(e2e::IniText(name, "sgz.apk", "com.demo.sgz")));
+  StartWithDevices({{kSerial}});
+  const HWND main = WaitMain();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(run.FindWindowNow(e2e::kObbDialogCaption), nullptr);
+  EXPECT_NE(e2e::FindLabel(main, name), nullptr) << "the name decoded through code page 936";
+  EXPECT_EQ(e2e::FindLabel(main, L"未知"), nullptr);
+  EXPECT_NE(drive::FindControl(main, L"Button", L"智能安装到手机/模拟器"), nullptr);
+  EXPECT_NE(drive::FindControl(main, L"Button", L"一键提取到桌面"), nullptr);
+  EXPECT_NE(e2e::FindLabel(main, L"状态:准备就绪."), nullptr);
+  EXPECT_NE(e2e::FindLabel(main, L"Lumeqa出品"), nullptr);
+
+  // The 96-dpi client area, scaled to the screen's resolution.
+  const int dpi = drive::ScreenDpi();
+  RECT client{};
+  GetClientRect(main, &client);
+  EXPECT_EQ(client.right, MulDiv(457, dpi, 96));
+  EXPECT_EQ(client.bottom, MulDiv(274, dpi, 96));
+  EXPECT_TRUE(e2e::SaveScreenshot(main, L"main-window"));
+}
+
+struct DeviceCase {
+  const char* what;
+  std::vector<fakeadb::Device> devices;
+  fakeadb::ConnectResult connect;
+  std::wstring state;
+  int connectRuns;
+};
+
+class Connection : public Shell, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(Connection, StateLabelShowsTheOutcome) {
+  const DeviceCase& c = GetParam();
+  ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+  package.scenario.connect = c.connect;
+  StartWithDevices(c.devices);
+  const HWND main = WaitMain();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(run.FindWindowNow(e2e::kPickerCaption), nullptr);
+  EXPECT_EQ(ConnectionState(main), c.state);
+  EXPECT_EQ(package.CountAdbRuns(kConnect), c.connectRuns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, Connection,
+    ::testing::Values(
+        DeviceCase{"one", {{kSerial}}, fakeadb::ConnectResult::Nothing, kConnected + std::wstring(kSerial), 0},
+        DeviceCase{"none", {}, fakeadb::ConnectResult::Nothing, kNoDevice, 1},
+        DeviceCase{"unauthorized", {{kSerial, L"unauthorized"}}, fakeadb::ConnectResult::Nothing, kNoDevice, 1},
+        DeviceCase{"emulator", {}, fakeadb::ConnectResult::Appears, kConnected + std::wstring(L"127.0.0.1:5555"), 1}),
+    [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.what); });
+
+class Picker : public Shell {
+ protected:
+  HWND OpenPicker() {
+    [&] {
+      ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+      StartWithDevices({{kSerial}, {L"R58M123"}});
+    }();
+    const HWND picker = run.WaitWindow(e2e::kPickerCaption);
+    EXPECT_NE(picker, nullptr);
+    EXPECT_EQ(run.FindWindowNow(e2e::MainCaption()), nullptr) << "the picker comes before the main window";
+    return picker;
+  }
+};
+
+TEST_F(Picker, ClosingItLeavesNoDeviceAndTriesNoConnect) {
+  const HWND picker = OpenPicker();
+  ASSERT_NE(picker, nullptr);
+  const HWND list = drive::FindControl(picker, L"SysListView32", L"");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(drive::ReadListRows(list), (std::vector<std::vector<std::wstring>>{{kSerial}, {L"R58M123"}}));
+  EXPECT_TRUE(e2e::SaveScreenshot(picker, L"device-picker"));
+  ASSERT_TRUE(drive::CloseWindow(picker));
+  const HWND main = WaitMain();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(ConnectionState(main), kNoDevice);
+  EXPECT_EQ(package.CountAdbRuns(kConnect), 0);
+}
+
+TEST_F(Picker, ClickingARowChoosesThatDevice) {
+  const HWND picker = OpenPicker();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(drive::PickListRow(drive::FindControl(picker, L"SysListView32", L""), 1));
+  const HWND main = WaitMain();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(ConnectionState(main), kConnected + std::wstring(L"R58M123"));
+}
+
+struct ArgumentCase {
+  const char* what;
+  std::wstring commandTail;
+  bool unattended;
+};
+
+class Arguments : public Shell, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(Arguments, ChooseTheWindow) {
+  ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+  StartWithDevices({{kSerial}}, GetParam().commandTail);
+  const std::wstring expected = GetParam().unattended ? e2e::kProgressCaption : e2e::MainCaption();
+  EXPECT_EQ(FirstWindow(), expected);
+  const std::wstring other = GetParam().unattended ? e2e::MainCaption() : e2e::kProgressCaption;
+  Sleep(300);
+  EXPECT_EQ(run.FindWindowNow(other), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, Arguments,
+                         ::testing::Values(ArgumentCase{"none", L"", false},
+                                           ArgumentCase{"empty_quotes", L" \"\"", false},
+                                           ArgumentCase{"blanks", L"   ", false},
+                                           ArgumentCase{"word", L" x", true},
+                                           ArgumentCase{"quoted_blank", L" \" \"", true},
+                                           ArgumentCase{"empty_quotes_and_word", L" \"\" 1", true}),
+                         [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.what); });
+
+TEST_F(Shell, ReadOnlyPackageShowsTheWriteErrorAndKeepsTheDialog) {
+  package.scenario.devices = {{kSerial}};
+  ASSERT_TRUE(package.Install());
+  if (!package.MakeReadOnly()) GTEST_SKIP() << "the package folder cannot be made read-only here";
+  ASSERT_TRUE(run.Start(package));
+  const HWND dialog = run.WaitWindow(e2e::kObbDialogCaption);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(drive::TypeText(drive::FindControl(dialog, L"Edit", L""), L"com.demo"));
+  ASSERT_TRUE(drive::ClickButton(dialog, L"确定"));
+
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box));
+  EXPECT_EQ(box.text, L"Unable to write to " + package.IniPath());
+  EXPECT_EQ(box.caption, L"提示");
+  EXPECT_EQ(box.icon, drive::BoxIcon::Error) << drive::BoxIconName(box.icon);
+  ASSERT_TRUE(drive::AnswerMessageBox(box, IDOK));
+  ASSERT_TRUE(drive::WaitNoTopWindow({box.caption, false, L"#32770", run.id()}, e2e::kWindowWaitMs));
+
+  EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open after a failed write";
+  EXPECT_EQ(drive::ReadText(drive::FindControl(dialog, L"Edit", L"com.demo")), L"com.demo");
+  Sleep(300);
+  EXPECT_EQ(run.FindWindowNow(e2e::MainCaption()), nullptr);
+  EXPECT_FALSE(package.Exists(L"Main_gamex.ini"));
+}
+
+}  // namespace
