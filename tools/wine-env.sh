@@ -40,6 +40,8 @@ wine_unlink_user_folders() {
   done
 }
 
+# Decorated=N: Wine draws frames itself; Managed=N: windows do not wait for a
+# window manager that is not there (hiding one would take 2 s).
 wine_create_prefix() {
   local reg="$TARVEL_WINE_DIR/prefix.reg"
   echo "wine-env: creating the Wine prefix (code page 936)"
@@ -49,7 +51,6 @@ wine_create_prefix() {
   cat >"$reg" <<'REG'
 REGEDIT4
 
-; Wine draws frames itself and does not wait for a window manager that is not there.
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Decorated"="N"
 "Managed"="N"
