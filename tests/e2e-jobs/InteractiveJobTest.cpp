@@ -1,0 +1,275 @@
+// The install button end to end: Tarvel.exe with the simulated adb beside it,
+// driven like a user, and what reached the simulated device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "JobPackage.h"
+
+using namespace jobs_e2e;
+
+namespace {
+
+constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
+constexpr wchar_t kConfirm[] = L"本操作可能会耗费比较长的时间,请耐心等待.";
+constexpr DWORD kJobWaitMs = 30000;
+
+// The job's label: of the two status labels, the upper one (the lower one
+// holds the connection state).
+HWND JobLabel(HWND window) {
+  HWND found = nullptr;
+  LONG top = LONG_MAX;
+  for (const auto& c : drive::ListControls(window)) {
+    if (_wcsicmp(c.className.c_str(), L"Static") == 0 && c.text.rfind(L"状态", 0) == 0 && c.rect.top < top) {
+      top = c.rect.top;
+      found = c.hwnd;
+    }
+  }
+  return found;
+}
+
+class InteractiveJob : public ::testing::Test {
+protected:
+  InteractiveJob() : package(std::wstring(L"jobs_") + TestName()) { package.scenario.devices = {{kSerial}}; }
+
+  // Starts Tarvel and presses the install button once the window is up.
+  void StartAndPress() {
+    ASSERT_TRUE(run.Start(package));
+    window = run.WaitWindow(e2e::MainCaption());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(drive::ClickButton(window, kInstallButton));
+  }
+
+  // Presses OK in the confirmation box.
+  void Confirm() {
+    drive::MessageBoxInfo box;
+    ASSERT_TRUE(run.WaitMessageBox(box));
+    ASSERT_EQ(box.text, kConfirm);
+    EXPECT_EQ(box.icon, drive::BoxIcon::Information);
+    ASSERT_TRUE(Answer(box, IDOK));
+  }
+
+  // The job's last box: its text and icon; answered with OK.
+  void ExpectVerdict(const std::wstring& text, drive::BoxIcon icon, const std::wstring& status) {
+    drive::MessageBoxInfo box;
+    ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+    EXPECT_EQ(box.caption, L"提示");
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.icon, icon);
+    EXPECT_EQ(drive::ReadText(JobLabel(window)), status);
+    ASSERT_TRUE(Answer(box, IDOK));
+  }
+
+  int CountVerb(const std::wstring& verb) const {
+    const auto runs = DeviceRuns(package);
+    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [&](const DeviceRun& r) { return r.verb == verb; }));
+  }
+
+  void ExpectEveryFileArrived(const std::wstring& serial = kSerial) {
+    for (const auto& f : ObbFiles()) EXPECT_EQ(DeviceBytes(package, serial, ObbTarget(f.relative)), f.bytes) << f.relative;
+    for (const auto& f : TreeFiles()) EXPECT_EQ(DeviceBytes(package, serial, TreeTarget(f.relative)), f.bytes) << f.relative;
+    for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(DeviceFolderExists(package, serial, TreeTarget(d))) << d;
+    EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
+  }
+
+  e2e::PackageFolder package;
+  e2e::TarvelRun run;
+  HWND window = nullptr;
+};
+
+TEST_F(InteractiveJob, InstallsTheApkAndUploadsEveryFileInOrder) {
+  ASSERT_TRUE(LayOut(package));
+  StartAndPress();
+  Confirm();
+  ExpectVerdict(L"安装成功。", drive::BoxIcon::Information, L"状态:安装成功");
+  ExpectEveryFileArrived();
+
+  // The APK first, then the OBB folder level by level, the OBB files, and the
+  // tree with each folder made before the files that go into it.
+  const auto runs = DeviceRuns(package);
+  ASSERT_GE(runs.size(), 6u);
+  EXPECT_EQ(runs[0].verb, L"install");
+  EXPECT_EQ(runs[0].local, package.path() + L"demo.apk");
+  EXPECT_EQ(runs[1].device, L"/sdcard/Android");
+  EXPECT_EQ(runs[2].device, L"/sdcard/Android/obb");
+  EXPECT_EQ(runs[3].device, L"/sdcard/Android/obb/com.demo.puzzle");
+  for (size_t i = 4; i < 4 + ObbFiles().size(); ++i) {
+    EXPECT_EQ(runs[i].verb, L"push");
+    EXPECT_EQ(runs[i].device.rfind(L"/sdcard/Android/obb/com.demo.puzzle/", 0), 0u) << runs[i].device;
+  }
+  std::vector<std::wstring> madeFolders;
+  for (size_t i = 4 + ObbFiles().size(); i < runs.size(); ++i) {
+    if (runs[i].verb == L"mkdir") {
+      madeFolders.push_back(runs[i].device);
+    } else {
+      ASSERT_EQ(runs[i].verb, L"push");
+      const std::wstring folder = runs[i].device.substr(0, runs[i].device.rfind(L'/'));
+      EXPECT_TRUE(std::find(madeFolders.begin(), madeFolders.end(), folder) != madeFolders.end() ||
+                  std::find(madeFolders.begin(), madeFolders.end(), folder + L"/") != madeFolders.end())
+          << runs[i].device << " pushed before its folder was made";
+    }
+  }
+  for (const auto& r : runs) EXPECT_EQ(r.serial, kSerial);
+}
+
+TEST_F(InteractiveJob, WithoutADeviceAsksToConnectOne) {
+  package.scenario.devices.clear();
+  ASSERT_TRUE(LayOut(package));
+  StartAndPress();
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  EXPECT_EQ(box.text, L"请先连接设备.");
+  EXPECT_EQ(box.icon, drive::BoxIcon::Information);
+  ASSERT_TRUE(Answer(box, IDOK));
+  EXPECT_TRUE(DeviceRuns(package).empty());
+}
+
+// An id the job cannot use: not set (the id dialog at start is closed
+// unanswered), or one that would lead out of the OBB folder.
+TEST_F(InteractiveJob, RefusesAMissingOrEscapingObbId) {
+  for (const std::string id : {"", "../../..", "com.demo/../../x"}) {
+    SCOPED_TRACE(id);
+    e2e::PackageFolder idPackage(L"jobs_interactive_id_" + std::to_wstring(id.size()));
+    idPackage.scenario.devices = {{kSerial}};
+    ASSERT_TRUE(LayOut(idPackage, id));
+    e2e::TarvelRun idRun;
+    ASSERT_TRUE(idRun.Start(idPackage));
+    if (id.empty()) {
+      HWND dialog = idRun.WaitWindow(e2e::kObbDialogCaption);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(drive::CloseWindow(dialog));
+    }
+    HWND main = idRun.WaitWindow(e2e::MainCaption());
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(drive::ClickButton(main, kInstallButton));
+    drive::MessageBoxInfo box;
+    ASSERT_TRUE(idRun.WaitMessageBox(box, kJobWaitMs));
+    EXPECT_EQ(box.text, L"安装失败,不存在id。");
+    EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+    ASSERT_TRUE(Answer(box, IDOK));
+    EXPECT_TRUE(DeviceRuns(idPackage).empty());
+  }
+}
+
+TEST_F(InteractiveJob, CancelAtTheConfirmationRunsNothing) {
+  ASSERT_TRUE(LayOut(package));
+  StartAndPress();
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box));
+  ASSERT_EQ(box.text, kConfirm);
+  EXPECT_EQ(box.buttons.size(), 2u);
+  ASSERT_TRUE(Answer(box, IDCANCEL));
+  Sleep(1000);   // a job, had one started, would have run adb by now
+  EXPECT_TRUE(DeviceRuns(package).empty());
+  EXPECT_EQ(drive::ReadText(JobLabel(window)), L"状态:准备就绪.");
+  EXPECT_FALSE(run.WaitMessageBox(box, 0));
+}
+
+TEST_F(InteractiveJob, WithoutObbFolderStillUploadsTheTree) {
+  ASSERT_TRUE(LayOut(package, "-1"));
+  StartAndPress();
+  Confirm();
+  ExpectVerdict(L"安装成功。", drive::BoxIcon::Information, L"状态:安装成功");
+  for (const auto& r : DeviceRuns(package)) EXPECT_EQ(r.device.find(L"/obb"), std::wstring::npos) << r.device;
+  for (const auto& f : TreeFiles()) EXPECT_EQ(DeviceBytes(package, kSerial, TreeTarget(f.relative)), f.bytes);
+  EXPECT_EQ(CountVerb(L"install"), 1);
+}
+
+// Whatever did not arrive, the job still uploads everything else and says
+// that the install failed.
+struct Failure {
+  const char* name;
+  void (*arrange)(e2e::PackageFolder&);
+  int installs;   // runs of "adb install"
+};
+
+const Failure kFailures[] = {
+    {"one OBB push", [](e2e::PackageFolder& p) { p.scenario.failingPushes = {ObbFiles()[0].relative}; }, 1},
+    {"a push in the tree", [](e2e::PackageFolder& p) { p.scenario.failingPushes = {L"存档1.sav"}; }, 1},
+    {"the APK install", [](e2e::PackageFolder& p) { p.scenario.installFails = true; }, 1},
+    {"an APK named outside the package",
+     [](e2e::PackageFolder& p) { p.WriteIni("[Main]\r\nName=" + e2e::Base64("..\\demo.apk") + "\r\nobbId=com.demo.puzzle\r\n"); }, 0},
+    {"an APK that is not there", [](e2e::PackageFolder& p) { DeleteFileW((p.path() + L"demo.apk").c_str()); }, 0},
+};
+
+TEST_F(InteractiveJob, AnythingThatDidNotArriveFailsTheInstall) {
+  for (const Failure& failure : kFailures) {
+    SCOPED_TRACE(failure.name);
+    e2e::PackageFolder failing(L"jobs_interactive_failing");
+    failing.scenario.devices = {{kSerial}};
+    ASSERT_TRUE(LayOut(failing));
+    failure.arrange(failing);
+    failing.scenario.Write(failing.path() + L"fakeadb.ini");
+    e2e::TarvelRun failingRun;
+    ASSERT_TRUE(failingRun.Start(failing));
+    HWND main = failingRun.WaitWindow(e2e::MainCaption());
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(drive::ClickButton(main, kInstallButton));
+    drive::MessageBoxInfo box;
+    ASSERT_TRUE(failingRun.WaitMessageBox(box));
+    ASSERT_TRUE(Answer(box, IDOK));
+    ASSERT_TRUE(failingRun.WaitMessageBox(box, kJobWaitMs));
+    EXPECT_EQ(box.text, L"安装失败。");
+    EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+    EXPECT_EQ(drive::ReadText(JobLabel(main)), L"状态:安装失败");
+    ASSERT_TRUE(Answer(box, IDOK));
+
+    const auto runs = DeviceRuns(failing);
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const DeviceRun& r) { return r.verb == L"install"; }),
+              failure.installs);
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const DeviceRun& r) { return r.verb == L"push"; }),
+              static_cast<long>(ObbFiles().size() + TreeFiles().size()));
+    for (const auto& r : runs) EXPECT_EQ(r.local.find(L"..\\"), std::wstring::npos);
+  }
+}
+
+// Two devices: the first job keeps its device while a second press chooses
+// the other one and starts a second job beside it.
+TEST_F(InteractiveJob, ASecondJobBesideTheFirstKeepsEachOnItsDevice) {
+  package.scenario.devices = {{L"emulator-5554"}, {L"emulator-5556"}};
+  package.scenario.script = {L"sleep:300"};
+  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(run.Start(package));
+  auto pick = [&](int row) {
+    HWND picker = run.WaitWindow(e2e::kPickerCaption);
+    ASSERT_NE(picker, nullptr);
+    HWND list = nullptr;
+    for (const auto& c : drive::ListControls(picker)) {
+      if (_wcsicmp(c.className.c_str(), L"SysListView32") == 0) list = c.hwnd;
+    }
+    ASSERT_TRUE(drive::PickListRow(list, row));
+    ASSERT_TRUE(drive::WaitNoTopWindow({e2e::kPickerCaption, false, L"", run.id()}, e2e::kWindowWaitMs));
+  };
+  pick(0);   // the window's own connection at start
+  window = run.WaitWindow(e2e::MainCaption());
+  ASSERT_NE(window, nullptr);
+  for (int row : {0, 1}) {
+    ASSERT_TRUE(drive::ClickButton(window, kInstallButton));
+    pick(row);
+    Confirm();
+  }
+  for (int job = 0; job < 2; ++job) {
+    drive::MessageBoxInfo box;
+    ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+    EXPECT_EQ(box.text, L"安装成功。");
+    ASSERT_TRUE(Answer(box, IDOK));
+  }
+  ExpectEveryFileArrived(L"emulator-5554");
+  ExpectEveryFileArrived(L"emulator-5556");
+  int onFirst = 0, onSecond = 0;
+  for (const auto& r : DeviceRuns(package)) (r.serial == L"emulator-5554" ? onFirst : onSecond)++;
+  EXPECT_EQ(onFirst, onSecond);
+}
+
+TEST_F(InteractiveJob, ClosingTheWindowDuringAJobEndsTheProgram) {
+  package.scenario.script = {L"sleep:200"};
+  ASSERT_TRUE(LayOut(package));
+  StartAndPress();
+  Confirm();
+  ASSERT_TRUE(drive::WaitText(JobLabel(window), L"状态:正在创建目录,请耐心等待...", kJobWaitMs));
+  EXPECT_EQ(run.CloseAndWait(window, 3000), 0);
+  const auto pushes = CountVerb(L"push");
+  EXPECT_LT(pushes, static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The unattended mode end to end: Tarvel.exe started with an argument beside
+// the simulated adb, its boxes answered like a user, the tutorial's viewer,
+// the exit code and what reached the simulated device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "JobPackage.h"
+
+using namespace jobs_e2e;
+
+namespace {
+
+constexpr DWORD kJobWaitMs = 30000;
+constexpr wchar_t kRetry[] =
+    L"连接到手机/模拟器失败，请确保已经连接到设备，然后点确定继续。\r\n\r\n"
+    L"注意:如果无法连接模拟器,请确保已打开模拟器,然后再确定继续。";
+
+class UnattendedJob : public ::testing::Test {
+protected:
+  UnattendedJob() : package(std::wstring(L"jobs_") + TestName()) { package.scenario.devices = {{kSerial}}; }
+  ~UnattendedJob() override { CloseTutorial(); }
+
+  void Start() {
+    ASSERT_TRUE(run.Start(package, L" x"));
+    window = run.WaitWindow(e2e::kProgressCaption);
+    ASSERT_NE(window, nullptr);
+  }
+
+  // Waits for the program to end by itself; its exit code, or -1.
+  long WaitExit() {
+    DWORD code = 0;
+    return drive::WaitProcessExit(run.id(), kJobWaitMs, code) ? static_cast<long>(code) : -1;
+  }
+
+  // Notepad showing the package's tutorial (any process: Tarvel opens it
+  // through the shell).
+  HWND WaitTutorial(DWORD timeoutMs = e2e::kWindowWaitMs) {
+    drive::WindowQuery query;
+    query.caption = kTutorialViewer;
+    return drive::WaitTopWindow(query, timeoutMs);
+  }
+  void CloseTutorial() {
+    drive::WindowQuery query;
+    query.caption = kTutorialViewer;
+    for (HWND viewer : drive::FindTopWindows(query)) drive::CloseWindow(viewer);
+    drive::WaitNoTopWindow(query, 3000);
+  }
+
+  int Pushes() const {
+    const auto runs = DeviceRuns(package);
+    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const DeviceRun& r) { return r.verb == L"push"; }));
+  }
+
+  e2e::PackageFolder package;
+  e2e::TarvelRun run;
+  HWND window = nullptr;
+};
+
+TEST_F(UnattendedJob, UploadsTheDataOpensTheTutorialAndEnds) {
+  ASSERT_TRUE(LayOut(package));
+  Start();
+  EXPECT_NE(WaitTutorial(kJobWaitMs), nullptr);
+  EXPECT_EQ(WaitExit(), 0);
+  drive::MessageBoxInfo box;
+  EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box));
+
+  for (const auto& f : ObbFiles()) EXPECT_EQ(DeviceBytes(package, kSerial, ObbTarget(f.relative)), f.bytes);
+  for (const auto& f : TreeFiles()) EXPECT_EQ(DeviceBytes(package, kSerial, TreeTarget(f.relative)), f.bytes);
+  for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(DeviceFolderExists(package, kSerial, TreeTarget(d)));
+  EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
+  for (const auto& r : DeviceRuns(package)) EXPECT_NE(r.verb, L"install");   // never the APK here
+}
+
+TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
+  package.scenario.devices.clear();
+  ASSERT_TRUE(LayOut(package));
+  Start();
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  EXPECT_EQ(box.text, kRetry);
+  EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+  EXPECT_EQ(drive::ReadText(e2e::FindLowestLabel(window, L"状态:")), L"状态:当前没有连接任何设备");
+  ASSERT_TRUE(Answer(box, IDOK));   // still none: asked again
+  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  EXPECT_EQ(box.text, kRetry);
+
+  package.scenario.devices = {{kSerial}};
+  package.scenario.Write(package.path() + L"fakeadb.ini");
+  ASSERT_TRUE(Answer(box, IDOK));
+  EXPECT_NE(WaitTutorial(kJobWaitMs), nullptr);
+  EXPECT_EQ(WaitExit(), 0);
+  EXPECT_EQ(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+}
+
+TEST_F(UnattendedJob, CancelInTheRetryBoxUploadsNothing) {
+  package.scenario.devices.clear();
+  ASSERT_TRUE(LayOut(package));
+  Start();
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  ASSERT_TRUE(Answer(box, IDCANCEL));
+  EXPECT_NE(WaitTutorial(), nullptr);
+  EXPECT_EQ(WaitExit(), 0);
+  EXPECT_TRUE(DeviceRuns(package).empty());
+}
+
+TEST_F(UnattendedJob, RefusesAMissingOrEscapingObbId) {
+  for (const std::string id : {"", "a/../../../x"}) {
+    SCOPED_TRACE(id);
+    e2e::PackageFolder idPackage(L"jobs_unattended_id_" + std::to_wstring(id.size()));
+    idPackage.scenario.devices = {{kSerial}};
+    ASSERT_TRUE(LayOut(idPackage, id));
+    e2e::TarvelRun idRun;
+    ASSERT_TRUE(idRun.Start(idPackage, L" x"));
+    drive::MessageBoxInfo box;
+    ASSERT_TRUE(idRun.WaitMessageBox(box, kJobWaitMs));
+    EXPECT_EQ(box.text, L"安装失败。");
+    EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+    HWND progress = idRun.FindWindowNow(e2e::kProgressCaption);
+    EXPECT_EQ(drive::ReadText(e2e::FindLowestLabel(progress, L"状态:")), L"状态:已成功连接上 emulator-5554");
+    ASSERT_TRUE(Answer(box, IDOK));
+    EXPECT_NE(WaitTutorial(), nullptr);
+    DWORD code = 1;
+    EXPECT_TRUE(drive::WaitProcessExit(idRun.id(), kJobWaitMs, code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(DeviceRuns(idPackage).empty());
+    CloseTutorial();
+  }
+}
+
+TEST_F(UnattendedJob, AFailedPushEndsWithTheFailureBox) {
+  package.scenario.failingPushes = {L"存档1.sav"};
+  ASSERT_TRUE(LayOut(package));
+  Start();
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  EXPECT_EQ(box.text, L"安装失败。");
+  EXPECT_EQ(box.icon, drive::BoxIcon::Information);
+  HWND label = e2e::FindLowestLabel(window, L"状态:");
+  EXPECT_EQ(drive::ReadText(label), L"状态:正在完成...");
+  ASSERT_TRUE(Answer(box, IDOK));
+  EXPECT_NE(WaitTutorial(), nullptr);
+  EXPECT_EQ(WaitExit(), 0);
+  EXPECT_EQ(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+}
+
+TEST_F(UnattendedJob, ClosingTheWindowDuringTheUploadEndsTheProgram) {
+  package.scenario.script = {L"sleep:200"};
+  ASSERT_TRUE(LayOut(package));
+  Start();
+  HWND label = e2e::FindLowestLabel(window, L"");
+  ASSERT_TRUE(drive::WaitText(label, L"状态:正在复制数据包到模拟器或手机...", kJobWaitMs));
+  EXPECT_EQ(run.CloseAndWait(window, 3000), 0);
+  EXPECT_LT(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+  EXPECT_EQ(WaitTutorial(500), nullptr);   // the job was cut off before its end
+}
+
+}  // namespace
