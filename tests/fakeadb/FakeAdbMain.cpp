@@ -18,6 +18,8 @@ using namespace fakeadb;
 
 namespace {
 
+constexpr UINT kCrashCode = 0xC0000005;   // an access violation's exit code
+
 struct ScenarioData {
     std::wstring stateFolder;
     std::vector<std::pair<std::wstring, std::wstring>> devices;   // serial, state
@@ -27,6 +29,9 @@ struct ScenarioData {
     bool daemonRunning = false;
     std::wstring eol = L"\r\n";
     std::vector<std::wstring> script;
+    std::vector<std::pair<std::wstring, std::wstring>> onCommand;   // verb, action
+    long vanishAfter = -1;
+    bool storePushes = true;
 };
 
 std::wstring ExePath()
@@ -62,6 +67,12 @@ ScenarioData LoadScenario(const std::wstring& exeFolder)
         else if (key == L"daemon") s.daemonRunning = raw == L"running";
         else if (key == L"eol") s.eol = UnescapeField(raw);
         else if (key == L"script") s.script.push_back(UnescapeField(raw));
+        else if (key == L"on") {
+            const std::wstring value = UnescapeField(raw);
+            const size_t blank = value.find(L' ');
+            if (blank != std::wstring::npos) s.onCommand.emplace_back(value.substr(0, blank), value.substr(blank + 1));
+        } else if (key == L"vanish") s.vanishAfter = std::wcstol(raw.c_str(), nullptr, 10);
+        else if (key == L"store") s.storePushes = raw != L"no";
     }
     if (s.stateFolder.empty()) s.stateFolder = exeFolder + L"fakeadb-state\\";
     if (s.stateFolder.back() != L'\\') s.stateFolder += L'\\';
@@ -97,6 +108,8 @@ private:
     int RunAction(const std::wstring& action);
     void StartServer();
     std::vector<std::pair<std::wstring, std::wstring>> Devices();
+    long PushesDone();
+    bool CopyToDevice(const std::wstring& local, const std::wstring& host);
     int ChooseDevice(std::wstring& serial);
 
     std::wstring Host(const std::wstring& serial, const std::vector<std::wstring>& parts)
@@ -142,6 +155,8 @@ int FakeAdb::RunAction(const std::wstring& action)
         Out(value);
     } else if (verb == L"err") {
         Err(value);
+    } else if (verb == L"part") {
+        Write(STD_OUTPUT_HANDLE, WideToUtf8(value));   // no line end: output cut short
     } else if (verb == L"hex") {
         std::string bytes;
         for (size_t i = 0; i + 1 < value.size(); i += 2) {
@@ -190,6 +205,11 @@ int FakeAdb::RunAction(const std::wstring& action)
         // Signals the event of that handle value if it was inherited: the
         // runner's tests check that nothing but the pipe gets through.
         SetEvent(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::wcstoull(value.c_str(), nullptr, 16))));
+    } else if (verb == L"crash") {
+        // Dies like a faulting process, with no chance to flush or clean up;
+        // the record of the run is written first so the test sees it.
+        WriteLog(static_cast<int>(kCrashCode));
+        TerminateProcess(GetCurrentProcess(), kCrashCode);
     } else if (verb == L"exit") {
         return _wtoi(value.c_str());
     } else {
@@ -210,8 +230,15 @@ void FakeAdb::StartServer()
     Err(L"* daemon started successfully");
 }
 
+long FakeAdb::PushesDone()
+{
+    return std::strtol(detail::ReadAll(s_.stateFolder + L"pushes").c_str(), nullptr, 10);
+}
+
 std::vector<std::pair<std::wstring, std::wstring>> FakeAdb::Devices()
 {
+    // A device that went away (cable pulled, emulator closed) is not listed.
+    if (s_.vanishAfter >= 0 && PushesDone() >= s_.vanishAfter) return {};
     auto list = s_.devices;
     if (GetFileAttributesW((s_.stateFolder + L"connected").c_str()) != INVALID_FILE_ATTRIBUTES) {
         list.emplace_back(L"127.0.0.1:5555", L"device");
@@ -361,9 +388,11 @@ int FakeAdb::Push(const std::wstring& serial, size_t at)
         const std::wstring name = local.substr(local.find_last_of(L"\\/") + 1);
         bool ascii = true;
         for (wchar_t c : name) if (c >= 0x80) ascii = false;
-        const std::string bytes = detail::ReadAll(local);
-        const std::wstring size = std::to_wstring(bytes.size());
-        const std::wstring summary = local + L": 1 file pushed, 0 skipped. " + (bytes.empty() ? L"" : L"2.1 MB/s ") +
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        GetFileAttributesExW(local.c_str(), GetFileExInfoStandard, &data);
+        const unsigned long long length = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        const std::wstring size = std::to_wstring(length);
+        const std::wstring summary = local + L": 1 file pushed, 0 skipped. " + (length == 0 ? L"" : L"2.1 MB/s ") +
                                      L"(" + size + L" bytes in 0.005s)";
         const std::wstring failed = L"adb: error: failed to copy '" + local + L"' to '" + remote + L"': remote couldn't create file: ";
 
@@ -385,7 +414,10 @@ int FakeAdb::Push(const std::wstring& serial, size_t at)
         }
         if (why.empty()) {
             MakeParents(serial, parts);
-            if (!CopyFileW(local.c_str(), Host(serial, parts).c_str(), FALSE)) why = L"Permission denied";
+            if (!CopyToDevice(local, Host(serial, parts))) why = L"Permission denied";
+        }
+        if (why.empty() && s_.vanishAfter >= 0) {
+            detail::WriteAll(s_.stateFolder + L"pushes", std::to_string(PushesDone() + 1));
         }
         // The summary comes first, also when the copy failed.
         Out(summary);
@@ -395,6 +427,33 @@ int FakeAdb::Push(const std::wstring& serial, size_t at)
         }
     }
     return status;
+}
+
+// Streams the file in pieces, as adb's sync does, so a file of any size costs
+// one buffer; with "store=no" the device reads it all and keeps nothing.
+bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host)
+{
+    HANDLE in = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return false;
+    HANDLE out = INVALID_HANDLE_VALUE;
+    if (s_.storePushes) {
+        out = CreateFileW(host.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (out == INVALID_HANDLE_VALUE) {
+            CloseHandle(in);
+            return false;
+        }
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    DWORD got = 0;
+    while (ok && ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
+        DWORD put = 0;
+        if (out != INVALID_HANDLE_VALUE) ok = WriteFile(out, buffer.data(), got, &put, nullptr) && put == got;
+    }
+    CloseHandle(in);
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    return ok;
 }
 
 int FakeAdb::Install(const std::wstring& serial, size_t at)
@@ -449,6 +508,10 @@ int FakeAdb::Main()
         return 1;
     }
     const std::wstring command = args_[i++];
+    for (const auto& [verb, action] : s_.onCommand) {
+        if (verb != command) continue;
+        if (const int code = RunAction(action)) return code;
+    }
     if (command == L"fake") {
         for (; i < args_.size(); ++i) {
             if (const int code = RunAction(args_[i])) return code;

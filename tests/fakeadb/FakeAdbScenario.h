@@ -43,6 +43,19 @@ struct Scenario {
     // Runner behaviours done before every command, in order:
     // out:TEXT, err:TEXT, hex:BYTES, mb:N, sleep:MS, holder:MS, cwd, exit:N.
     std::vector<std::wstring> script;
+    // Actions done only before a command of one verb ("devices", "push",
+    // "shell", "install", "connect"), after the script; the same actions plus
+    // part:TEXT (no line end) and crash (dies as by an access violation).
+    struct OnCommand {
+        std::wstring verb;
+        std::wstring action;
+    };
+    std::vector<OnCommand> onCommand;
+    // From this many pushes that reached the device on, the device is gone:
+    // not listed, and every command for it fails. -1: never.
+    long vanishAfterPushes = -1;
+    // false: pushes are read whole but nothing is stored (large files).
+    bool storePushes = true;
 
     void Write(const std::wstring& scenarioFile) const;
 };
@@ -170,6 +183,9 @@ inline void Scenario::Write(const std::wstring& scenarioFile) const
     text += std::wstring(L"daemon=") + (daemonRunning ? L"running" : L"stopped") + L"\n";
     text += L"eol=" + EscapeField(lineEnd) + L"\n";
     for (const auto& a : script) text += L"script=" + EscapeField(a) + L"\n";
+    for (const auto& o : onCommand) text += L"on=" + EscapeField(o.verb + L" " + o.action) + L"\n";
+    text += L"vanish=" + std::to_wstring(vanishAfterPushes) + L"\n";
+    text += std::wstring(L"store=") + (storePushes ? L"yes" : L"no") + L"\n";
     detail::ForceFolder(stateFolder.substr(0, stateFolder.size() - 1));
     for (const auto& d : devices) {
         detail::ForceFolder(DeviceRoot(stateFolder, d.serial) + L"sdcard");
