@@ -1,0 +1,71 @@
+// APK installs through Google's adb.exe 1.0.40 on a device without the "cmd"
+// feature: adb pushes the APK to /data/local/tmp, runs pm install and
+// removes it, and exits 0 whatever pm said; only pm's "Success" tells.
+#include <windows.h>
+
+#include "RealAdbFixture.h"
+#include "bridge/UnitAdb.h"
+
+namespace {
+
+// The smallest zip that holds AndroidManifest.xml (stored, no compression).
+std::string GoodApk()
+{
+    const std::string name = "AndroidManifest.xml";
+    const std::string data = "<manifest/>";
+    auto u16 = [](unsigned v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+    auto u32 = [&](unsigned v) { return u16(v & 0xFFFF) + u16(v >> 16); };
+    unsigned crc = 0xFFFFFFFF;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    crc = ~crc;
+    const std::string common = u16(20) + u16(0) + u16(0) + u16(0) + u16(0) + u32(crc) + u32(unsigned(data.size())) +
+                               u32(unsigned(data.size())) + u16(unsigned(name.size())) + u16(0);
+    const std::string local = u32(0x04034b50) + common + name + data;
+    const std::string central = u32(0x02014b50) + u16(20) + common + u16(0) + u16(0) + u16(0) + u32(0) + u32(0) + name;
+    const std::string end = u32(0x06054b50) + u16(0) + u16(0) + u16(1) + u16(1) + u32(unsigned(central.size())) +
+                            u32(unsigned(local.size())) + u16(0);
+    return local + central + end;
+}
+
+class InstallRealAdbTest : public RealAdbTest {
+protected:
+    void SetUp() override
+    {
+        RealAdbTest::SetUp();
+        phone = Sim("phone");
+    }
+    SimDevice phone;
+};
+
+TEST_F(InstallRealAdbTest, GoodApkInstallsAndNothingStaysBehind)
+{
+    const std::wstring apk = LocalFile(L"game (full) & more.apk", GoodApk());
+    EXPECT_EQ(InstallApk(phone.serial, apk), 1);
+    EXPECT_EQ(NewLogLines(phone, "installed").size(), 1u);
+    EXPECT_TRUE(DeviceFolderNames(phone, L"/data/local/tmp").empty());
+    ExpectNothingInterpreted(phone);
+}
+
+TEST_F(InstallRealAdbTest, BadApkIsAFailureAlthoughAdbExitsZero)
+{
+    const std::wstring apk = LocalFile(L"broken.apk", "this is no zip");
+    EXPECT_EQ(InstallApk(phone.serial, apk), -1);
+    EXPECT_EQ(NewLogLines(phone, "install-failed").size(), 1u);
+    EXPECT_TRUE(NewLogLines(phone, "installed").empty());
+    EXPECT_TRUE(DeviceFolderNames(phone, L"/data/local/tmp").empty());
+}
+
+// adb 1.0.40 cuts a non-ASCII APK name when it builds /data/local/tmp/NAME
+// (its basename is not UTF-8 aware); pm does not care about the name.
+TEST_F(InstallRealAdbTest, ChineseApkNameInstalls)
+{
+    const std::wstring apk = LocalFile(L"游戏 安装包.apk", GoodApk());
+    EXPECT_EQ(InstallApk(phone.serial, apk), 1);
+    EXPECT_EQ(NewLogLines(phone, "installed").size(), 1u);
+    EXPECT_TRUE(DeviceFolderNames(phone, L"/data/local/tmp").empty());
+}
+
+}  // namespace
