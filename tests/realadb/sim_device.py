@@ -223,7 +223,7 @@ class Device:
         self.name = args.name
         self.log = Log(args.log, args.name)
         self.unauthorized = args.unauthorized
-        self.features = [f for f in args.features.split(",") if f]
+        self.features = [f for f in args.features.replace("+", ",").split(",") if f]
         self.storage = Storage(args.storage, Faults(args.deny, args.full, args.drop,
                                                     args.install_failure, args.quota))
 
@@ -299,7 +299,7 @@ def main():
     p.add_argument("--storage", required=True)
     p.add_argument("--log", required=True)
     p.add_argument("--unauthorized", action="store_true", help="never accept the host's key")
-    p.add_argument("--features", default="", help="comma list, e.g. shell_v2,cmd,stat_v2")
+    p.add_argument("--features", default="", help="e.g. shell_v2,cmd,stat_v2 (or joined with +)")
     p.add_argument("--deny", action="append", default=[], help="pushes to paths holding this fail")
     p.add_argument("--full", action="append", default=[], help="pushes to paths holding this: device full")
     p.add_argument("--drop", action="append", default=[], help="pushes to paths holding this drop the connection")
