@@ -103,6 +103,9 @@ HWND FindLowestLabel(HWND window, const std::wstring& prefix);
 // Saves a screenshot as <build>/screenshots/<name>-<dpi>dpi.png.
 bool SaveScreenshot(HWND window, const std::wstring& name);
 
+// Runs a Linux program (full path) from inside Wine and waits up to 5 s for it.
+void RunLinux(const std::wstring& program, const std::wstring& args);
+
 // The desktop folder of the Wine prefix's user.
 std::wstring DesktopFolder();
 

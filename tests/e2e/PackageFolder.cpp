@@ -10,21 +10,6 @@ std::string Utf8(const std::wstring& text) { return fakeadb::detail::ToUtf8(text
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
-// Runs a Linux program from inside Wine (Wine starts Unix binaries too).
-void RunLinux(const std::wstring& program, const std::wstring& args) {
-  std::wstring commandLine = program + L" " + args;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(drive::HostPath(Utf8(program)).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &info)) {
-    return;
-  }
-  WaitForSingleObject(info.hProcess, 5000);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-}
-
 bool CanCreateFileIn(const std::wstring& folder) {
   const std::wstring probe = folder + L"probe.tmp";
   HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -36,12 +21,39 @@ bool CanCreateFileIn(const std::wstring& folder) {
 
 }  // namespace
 
+// Runs a Linux program from inside Wine: CreateProcessW does not start a Unix
+// binary, Wine's start.exe does, but it does not wait for one; a mark that the
+// shell leaves when the program has ended tells us.
+void RunLinux(const std::wstring& program, const std::wstring& args) {
+  static LONG counter = 0;
+  const std::wstring mark =
+      L"/tmp/tarvel-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(InterlockedIncrement(&counter));
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring start = std::wstring(system) + L"\\start.exe";
+  std::wstring commandLine = L"start.exe /wait /unix /bin/sh -c \"" + program + L" " + args + L"; touch " + mark + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(start.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                      &startup, &info)) {
+    return;
+  }
+  WaitForSingleObject(info.hProcess, 5000);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  const std::wstring markFile = drive::HostPath(Utf8(mark));
+  for (int i = 0; i < 250 && GetFileAttributesW(markFile.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(20);
+  DeleteFileW(markFile.c_str());
+}
+
 PackageFolder::PackageFolder(const std::wstring& name) {
   linuxRoot_ = std::string(TARVEL_E2E_WORK_DIR) + "/" + Utf8(name);
   root_ = drive::HostPath(linuxRoot_) + L"\\";
   package_ = root_ + L"package\\";
   elsewhere_ = root_ + L"elsewhere\\";
-  Unprotect();  // left by an earlier run that crashed
+  // Left read-only by an earlier run that crashed?
+  if (GetFileAttributesW(package_.c_str()) != INVALID_FILE_ATTRIBUTES && !CanCreateFileIn(package_)) Unprotect();
   fakeadb::detail::RemoveTree(root_);
   fakeadb::detail::ForceFolder(package_.substr(0, package_.size() - 1));
   fakeadb::detail::ForceFolder(elsewhere_.substr(0, elsewhere_.size() - 1));
@@ -49,7 +61,9 @@ PackageFolder::PackageFolder(const std::wstring& name) {
   scenario.daemonRunning = true;
 }
 
-PackageFolder::~PackageFolder() { Unprotect(); }
+PackageFolder::~PackageFolder() {
+  if (protected_) Unprotect();
+}
 
 bool PackageFolder::Install() {
   scenario.Write(package_ + L"fakeadb.ini");
@@ -88,7 +102,7 @@ bool PackageFolder::MakeReadOnly() {
 }
 
 void PackageFolder::Unprotect() {
-  if (UnderWine() && GetFileAttributesW(package_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+  if (UnderWine()) {
     const std::wstring folder = fakeadb::detail::FromUtf8(linuxRoot_) + L"/package";
     RunLinux(L"/usr/bin/chattr", L"-i " + folder);
     RunLinux(L"/bin/chmod", L"u+w " + folder);

@@ -1,0 +1,66 @@
+// The desktop extraction when the desktop cannot be written: the user must
+// not be told that the files are there.
+#include <gtest/gtest.h>
+
+#include "FaultPackage.h"
+
+namespace {
+
+using UnixName = char*(CDECL*)(LPCWSTR);
+
+// The Linux path of a Windows path under Wine; empty elsewhere.
+std::string UnixPath(const std::wstring& path) {
+  const auto convert =
+      reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+  if (!convert) return {};
+  char* name = convert(path.c_str());
+  if (!name) return {};
+  std::string result = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+
+// The Linux user may be root, whom file modes do not stop: the immutable flag does.
+void Chattr(const wchar_t* flag, const std::string& linuxPath) {
+  e2e::RunLinux(L"/usr/bin/chattr", std::wstring(flag) + L" " + fakeadb::detail::FromUtf8(linuxPath));
+}
+
+bool CanCreateFolderIn(const std::wstring& folder) {
+  const std::wstring probe = folder + L"\\faults-probe";
+  if (!CreateDirectoryW(probe.c_str(), nullptr)) return false;
+  RemoveDirectoryW(probe.c_str());
+  return true;
+}
+
+class UnwritableDesktop : public ::testing::Test {
+ protected:
+  UnwritableDesktop() : package(faults::TestName()), desktop(e2e::DesktopFolder()), linuxDesktop(UnixPath(desktop)) {}
+  ~UnwritableDesktop() override {
+    if (!linuxDesktop.empty()) Chattr(L"-i", linuxDesktop);
+  }
+
+  e2e::PackageFolder package;
+  const std::wstring desktop;
+  const std::string linuxDesktop;
+};
+
+TEST_F(UnwritableDesktop, TheExtractionDoesNotClaimToHaveCopiedAnything) {
+  ASSERT_TRUE(faults::LayOut(package, "com.fault.game", faults::SmallData()));
+  if (linuxDesktop.empty()) GTEST_SKIP() << "not under Wine";
+  Chattr(L"+i", linuxDesktop);
+  if (CanCreateFolderIn(desktop)) GTEST_SKIP() << "the desktop cannot be made unwritable here";
+
+  e2e::TarvelRun run;
+  ASSERT_TRUE(run.Start(package));
+  const HWND main = run.WaitWindow(e2e::MainCaption());
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(drive::ClickButton(main, L"一键提取到桌面"));
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box, faults::kJobWaitMs)) << "no answer at all";
+  EXPECT_NE(box.text, L"提取完成,是否要打开目录查看？") << "nothing was copied, yet the box says it was";
+  EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+  drive::AnswerMessageBox(box, box.buttons.size() > 1 ? IDCANCEL : IDOK);
+  EXPECT_EQ(run.CloseAndWait(main), 0);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The install jobs when adb, the device or the package misbehave: each run
+// must end, tell the truth, and leave the program and the files intact.
+#include <gtest/gtest.h>
+
+#include "FaultPackage.h"
+
+using namespace faults;
+
+namespace {
+
+constexpr wchar_t kRetry[] =
+    L"连接到手机/模拟器失败，请确保已经连接到设备，然后点确定继续。\r\n\r\n"
+    L"注意:如果无法连接模拟器,请确保已打开模拟器,然后再确定继续。";
+constexpr wchar_t kFailed[] = L"安装失败。";
+const std::wstring kObbId = L"com.fault.game";
+
+class JobFaults : public ::testing::Test {
+ protected:
+  JobFaults() : package(TestName()) { package.scenario.devices = {{kSerial}}; }
+
+  void LayOutSmall() { ASSERT_TRUE(LayOut(package, "com.fault.game", SmallData())); }
+  void Slow(const wchar_t* verb, int ms) { package.scenario.onCommand.push_back({verb, L"sleep:" + std::to_wstring(ms)}); }
+  // Waits until the simulated adb has recorded at least that many pushes.
+  bool WaitPushes(int count) {
+    for (int i = 0; i < 1500; ++i, Sleep(20)) {
+      if (CountPushes(package) >= count) return true;
+    }
+    return false;
+  }
+
+  e2e::PackageFolder package;
+};
+
+TEST_F(JobFaults, WithoutAdbTheUnattendedRunAsksForADeviceAndEndsOnCancel) {
+  LayOutSmall();
+  ASSERT_TRUE(DeleteFileW((package.path() + L"adb.exe").c_str()));
+  const ULONGLONG start = GetTickCount64();
+  const Verdict v = RunUnattended(package);
+  ASSERT_TRUE(v.ended);
+  EXPECT_FALSE(v.success);
+  EXPECT_EQ(v.boxText, kRetry);
+  EXPECT_EQ(v.exitCode, 0);
+  EXPECT_LT(GetTickCount64() - start, 20000u) << "a missing adb.exe must fail fast";
+}
+
+TEST_F(JobFaults, WithoutAdbTheMainWindowShowsNoDeviceAndRefusesTheInstall) {
+  LayOutSmall();
+  ASSERT_TRUE(DeleteFileW((package.path() + L"adb.exe").c_str()));
+  e2e::TarvelRun run;
+  ASSERT_TRUE(run.Start(package));
+  const HWND main = run.WaitWindow(e2e::MainCaption());
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(drive::WaitText(e2e::FindLowestLabel(main, L"状态"), L"状态:当前没有连接任何设备", 5000));
+  ASSERT_TRUE(drive::ClickButton(main, L"智能安装到手机/模拟器"));
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box));
+  EXPECT_EQ(box.text, L"请先连接设备.");
+  drive::AnswerMessageBox(box, IDOK);
+  EXPECT_EQ(run.CloseAndWait(main), 0);
+}
+
+// adb dies in the middle of a line of its output.
+struct CrashCase {
+  const wchar_t* verb;
+  const wchar_t* partialOutput;
+  const wchar_t* expectedBox;
+  int expectedPushes;
+};
+
+class AdbCrash : public JobFaults, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(AdbCrash, TheRunEndsWithTheTruthAndNoCrashBox) {
+  const CrashCase& c = GetParam();
+  package.scenario.onCommand = {{c.verb, std::wstring(L"part:") + c.partialOutput}, {c.verb, L"crash"}};
+  LayOutSmall();
+  const Verdict v = RunUnattended(package);
+  ASSERT_TRUE(v.ended) << "the run did not end";
+  EXPECT_FALSE(v.success);
+  EXPECT_EQ(v.boxText, c.expectedBox);
+  EXPECT_EQ(v.exitCode, 0);
+  EXPECT_EQ(CountPushes(package), c.expectedPushes) << "every file is still tried";
+  EXPECT_FALSE(CrashWindowShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdbCrash,
+    ::testing::Values(
+        // A device list cut inside the serial: no device, not half a serial.
+        CrashCase{L"devices", L"List of devices attached\r\nemulator-55", kRetry, 0},
+        // A push summary cut before "bytes in": every push counts as failed.
+        CrashCase{L"push", L"main.1.com.fault.game.obb: 1 file pushed, 0 skipped. 2.1 MB/s (30000 by", kFailed, 5}),
+    [](const auto& info) { return fakeadb::detail::ToUtf8(info.param.verb); });
+
+TEST_F(JobFaults, A100MegabyteDeviceListStillFindsTheDeviceAndUploadsAll) {
+  package.scenario.onCommand = {{L"devices", L"mb:100"}};
+  LayOutSmall();
+  const Verdict v = RunUnattended(package, 120000);
+  ASSERT_TRUE(v.ended);
+  EXPECT_TRUE(v.success) << v.boxText;
+  EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty());
+}
+
+TEST_F(JobFaults, ADeviceThatGoesAwayFailsEveryLaterPushAndTheVerdictSaysSo) {
+  package.scenario.vanishAfterPushes = 2;
+  LayOutSmall();
+  InteractiveJob job;
+  ASSERT_TRUE(job.Start(package));
+  const Verdict v = job.WaitVerdict();
+  ASSERT_TRUE(v.ended) << "the job hung";
+  EXPECT_EQ(v.boxText, kFailed);
+  EXPECT_EQ(drive::ReadText(e2e::FindLabel(job.window(), L"状态:安装失败")), L"状态:安装失败");
+  EXPECT_EQ(CountPushes(package), 5) << "every later push is still tried";
+  const auto files = SmallData();
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(DeviceBytes(package, DeviceTarget(files[i].relative, kObbId)), files[i].bytes);
+  EXPECT_EQ(MissingOnDevice(package, files, kObbId).size(), files.size() - 2);
+}
+
+TEST_F(JobFaults, AReadOnlyPackageUploadsAllAndWritesNothingIntoIt) {
+  // A read-only folder (immutable under Wine) stands in for a CD or a
+  // write-protected stick.
+  LayOutSmall();
+  if (!package.MakeReadOnly()) GTEST_SKIP() << "the package folder cannot be made read-only here";
+  const Verdict v = RunUnattended(package);
+  ASSERT_TRUE(v.ended);
+  EXPECT_TRUE(v.success) << v.boxText;
+  EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty());
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((package.elsewhere() + L"*").c_str(), &entry);
+  int entries = 0;
+  if (find != INVALID_HANDLE_VALUE) {
+    do entries += wcscmp(entry.cFileName, L".") && wcscmp(entry.cFileName, L"..") ? 1 : 0;
+    while (FindNextFileW(find, &entry));
+    FindClose(find);
+  }
+  EXPECT_EQ(entries, 0) << "something was written into the current folder";
+}
+
+TEST_F(JobFaults, TwoJobsAtOnceBothFinishAndBothTellTheTruth) {
+  Slow(L"push", 400);
+  LayOutSmall();
+  InteractiveJob job;
+  ASSERT_TRUE(job.Start(package));
+  ASSERT_TRUE(WaitPushes(1));
+  ASSERT_TRUE(job.PressInstall()) << "the window did not answer while a job ran";
+  const Verdict first = job.WaitVerdict();
+  const Verdict second = job.WaitVerdict();
+  ASSERT_TRUE(first.ended && second.ended);
+  EXPECT_TRUE(first.success);
+  EXPECT_TRUE(second.success);
+  EXPECT_EQ(CountPushes(package), 10);
+  EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty());
+  EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
+}
+
+TEST_F(JobFaults, ClosingTheMainWindowDuringAJobEndsTheProgramCleanly) {
+  Slow(L"push", 500);
+  LayOutSmall();
+  InteractiveJob job;
+  ASSERT_TRUE(job.Start(package));
+  ASSERT_TRUE(WaitPushes(2));
+  EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
+  EXPECT_FALSE(CrashWindowShown());
+}
+
+TEST_F(JobFaults, ClosingTheProgressWindowDuringTheJobEndsTheProgramCleanly) {
+  Slow(L"push", 500);
+  LayOutSmall();
+  e2e::TarvelRun run;
+  ASSERT_TRUE(run.Start(package, L" x"));
+  const HWND window = run.WaitWindow(e2e::kProgressCaption);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitPushes(2));
+  EXPECT_EQ(run.CloseAndWait(window), 0);
+  EXPECT_FALSE(CrashWindowShown());
+}
+
+}  // namespace

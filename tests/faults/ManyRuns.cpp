@@ -1,0 +1,72 @@
+#include "ManyRuns.h"
+
+#include <psapi.h>
+
+#include <chrono>
+
+#include "bridge/UnitAdb.h"
+#include "tests/fakeadb/FakeAdbScenario.h"
+
+namespace faults {
+
+DWORD HandleFootprint() {
+  DWORD count = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
+  const HANDLE probe = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  CloseHandle(probe);
+  return static_cast<DWORD>(reinterpret_cast<uintptr_t>(probe) / 4);
+}
+
+Footprint TakeFootprint() {
+  Footprint f;
+  f.handles = HandleFootprint();
+  PROCESS_MEMORY_COUNTERS_EX memory{};
+  memory.cb = sizeof memory;
+  if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
+    // Wine leaves PrivateUsage at 0; the pagefile figure is the same commit charge.
+    f.privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+  }
+  return f;
+}
+
+std::wstring WorkFolder(const std::wstring& name) {
+  std::wstring path = fakeadb::detail::FromUtf8(TARVEL_FAULTS_WORK_DIR);
+  for (auto& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  if (!path.empty() && path[0] == L'\\') path = L"Z:" + path;   // Wine shows the Linux root as Z:
+  return path + L"\\" + name + L"\\";
+}
+
+ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns,
+                              double maxSeconds, int sampleEvery) {
+  ManyRunsResult result;
+  const std::wstring serial = L"emulator-5554";
+  fakeadb::detail::RemoveTree(folder);
+  fakeadb::detail::ForceFolder(folder.substr(0, folder.size() - 1));
+  fakeadb::Scenario scenario;
+  scenario.stateFolder = folder + L"state\\";
+  scenario.devices = {{serial}};
+  scenario.daemonRunning = true;
+  scenario.Write(folder + L"fakeadb.ini");
+  if (!CopyFileW(fakeadb::FakeAdbExe().c_str(), (folder + L"adb.exe").c_str(), FALSE)) return result;
+  fakeadb::detail::WriteAll(folder + L"data.bin", std::string(512, 'd'));
+  AdbPath = folder + L"adb.exe";
+
+  auto push = [&] { return PushFile(serial, folder + L"data.bin", L"/sdcard/data.bin") == 1; };
+  for (int i = 0; i < 5; ++i) push();   // first-use allocations are not a leak
+  result.samples.push_back(TakeFootprint());
+  const auto start = std::chrono::steady_clock::now();
+  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  while (result.runs < maxRuns && elapsed() < maxSeconds) {
+    if (!push()) ++result.failures;
+    ++result.runs;
+    if (result.runs % sampleEvery == 0) result.samples.push_back(TakeFootprint());
+    // The log grows with every run; it is not what is measured here.
+    if (result.runs % 500 == 0) DeleteFileW((scenario.stateFolder + L"log.txt").c_str());
+  }
+  result.seconds = elapsed();
+  return result;
+}
+
+}  // namespace faults

@@ -1,0 +1,37 @@
+#pragma once
+// One small file pushed over and over through the real device routines
+// against the simulated adb, with this process's handles and memory sampled
+// along the way: a leak per run shows as a slope.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace faults {
+
+struct Footprint {
+  DWORD handles = 0;       // open handles (see HandleFootprint)
+  SIZE_T privateBytes = 0; // committed private memory
+};
+
+// GetProcessHandleCount where it works; under Wine (which answers 0) the
+// value of a fresh handle, which climbs with every handle left open.
+DWORD HandleFootprint();
+Footprint TakeFootprint();
+
+struct ManyRunsResult {
+  int runs = 0;
+  int failures = 0;               // pushes that did not report success
+  double seconds = 0;
+  std::vector<Footprint> samples; // the first after a warm-up, then evenly spaced
+};
+
+// A fresh folder of that name under the build tree, with trailing '\'.
+std::wstring WorkFolder(const std::wstring& name);
+
+// Sets AdbPath to the simulated adb in folder (a fresh folder, ending with
+// '\'), then pushes until maxRuns runs or maxSeconds have passed.
+ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns,
+                              double maxSeconds, int sampleEvery);
+
+}  // namespace faults
