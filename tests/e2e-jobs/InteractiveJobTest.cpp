@@ -66,8 +66,8 @@ protected:
   }
 
   void ExpectEveryFileArrived(const std::wstring& serial = kSerial) {
-    for (const auto& f : ObbFiles()) EXPECT_EQ(DeviceBytes(package, serial, ObbTarget(f.relative)), f.bytes) << f.relative;
-    for (const auto& f : TreeFiles()) EXPECT_EQ(DeviceBytes(package, serial, TreeTarget(f.relative)), f.bytes) << f.relative;
+    for (const auto& f : ObbFiles()) EXPECT_TRUE(DeviceBytes(package, serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
+    for (const auto& f : TreeFiles()) EXPECT_TRUE(DeviceBytes(package, serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
     for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(DeviceFolderExists(package, serial, TreeTarget(d))) << d;
     EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
   }
@@ -171,7 +171,7 @@ TEST_F(InteractiveJob, WithoutObbFolderStillUploadsTheTree) {
   Confirm();
   ExpectVerdict(L"安装成功。", drive::BoxIcon::Information, L"状态:安装成功");
   for (const auto& r : DeviceRuns(package)) EXPECT_EQ(r.device.find(L"/obb"), std::wstring::npos) << r.device;
-  for (const auto& f : TreeFiles()) EXPECT_EQ(DeviceBytes(package, kSerial, TreeTarget(f.relative)), f.bytes);
+  for (const auto& f : TreeFiles()) EXPECT_TRUE(DeviceBytes(package, kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
   EXPECT_EQ(CountVerb(L"install"), 1);
 }
 
@@ -227,16 +227,15 @@ TEST_F(InteractiveJob, AnythingThatDidNotArriveFailsTheInstall) {
 // the other one and starts a second job beside it.
 TEST_F(InteractiveJob, ASecondJobBesideTheFirstKeepsEachOnItsDevice) {
   package.scenario.devices = {{L"emulator-5554"}, {L"emulator-5556"}};
-  package.scenario.script = {L"sleep:300"};
+  package.scenario.script = {L"sleep:150"};
   ASSERT_TRUE(LayOut(package));
   ASSERT_TRUE(run.Start(package));
   auto pick = [&](int row) {
     HWND picker = run.WaitWindow(e2e::kPickerCaption);
     ASSERT_NE(picker, nullptr);
-    HWND list = nullptr;
-    for (const auto& c : drive::ListControls(picker)) {
-      if (_wcsicmp(c.className.c_str(), L"SysListView32") == 0) list = c.hwnd;
-    }
+    HWND list = drive::FindControl(picker, L"SysListView32", L"");
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 100 && drive::ReadListRows(list).size() < 2; ++i) Sleep(20);
     ASSERT_TRUE(drive::PickListRow(list, row));
     ASSERT_TRUE(drive::WaitNoTopWindow({e2e::kPickerCaption, false, L"", run.id()}, e2e::kWindowWaitMs));
   };

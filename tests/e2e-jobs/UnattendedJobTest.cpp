@@ -65,8 +65,8 @@ TEST_F(UnattendedJob, UploadsTheDataOpensTheTutorialAndEnds) {
   drive::MessageBoxInfo box;
   EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box));
 
-  for (const auto& f : ObbFiles()) EXPECT_EQ(DeviceBytes(package, kSerial, ObbTarget(f.relative)), f.bytes);
-  for (const auto& f : TreeFiles()) EXPECT_EQ(DeviceBytes(package, kSerial, TreeTarget(f.relative)), f.bytes);
+  for (const auto& f : ObbFiles()) EXPECT_TRUE(DeviceBytes(package, kSerial, ObbTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : TreeFiles()) EXPECT_TRUE(DeviceBytes(package, kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
   for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(DeviceFolderExists(package, kSerial, TreeTarget(d)));
   EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
   for (const auto& r : DeviceRuns(package)) EXPECT_NE(r.verb, L"install");   // never the APK here
