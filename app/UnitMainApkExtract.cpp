@@ -31,21 +31,23 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
   TIniFile ini(package + L"Main_gamex.ini");
 
   // Without a whole desktop path the folder would land relative to wherever
-  // the process happens to be: extract nothing.
+  // the process happens to be; without the folder nothing can be copied.
+  // SafeFileName gives one plain name, so the folder stays inside the desktop.
   const std::wstring desktop = ExpandFolderMacros(L"<desktop>\\");
-  if (package.empty() || desktop.empty() || desktop.back() != L'\\') {
-    Application.ShowMessage(L"提取失败,找不到桌面目录。", MB_OK | MB_ICONWARNING);
+  const std::wstring target =
+      desktop + SafeFileName(Base64DecodeText(ini.ReadString(L"AppName", L"Name", L"")));
+  if (package.empty() || desktop.empty() || desktop.back() != L'\\' || !ForceFolders(target)) {
+    Application.ShowMessage(L"提取失败,无法在桌面创建目录。", MB_OK | MB_ICONWARNING);
     return;
   }
-  // SafeFileName gives one plain name, so the folder stays inside the desktop.
-  const std::wstring target = desktop + SafeFileName(Base64DecodeText(ini.ReadString(L"AppName", L"Name", L"")));
-  ForceFolders(target);
-  ForceFolders(target + L"\\obb");
+  // Every step runs even after a failure, so the user gets whatever could be
+  // copied; the final question only says that all went well when it did.
+  bool complete = ForceFolders(target + L"\\obb");
 
   const std::vector<std::wstring> obbFiles = ListFiles(package, L"*.obb");
   const std::wstring obbId = ini.ReadString(L"Main", L"obbId", L"");
   for (const std::wstring& obbFile : obbFiles) {
-    ShellCopy(obbFile, target + L"\\obb\\");
+    complete = ShellCopy(obbFile, target + L"\\obb\\") && complete;
   }
 
   // A name that leaves the package folder (absolute, a drive, "..") counts as
@@ -53,19 +55,22 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
   const std::wstring apkName = Base64DecodeText(ini.ReadString(L"Main", L"Name", L""));
   const std::wstring apkPath = package + apkName;
   if (IsContainedRelativePath(apkName) && FileExists(apkPath)) {
-    ShellCopy(apkPath, target + L"\\");
+    complete = ShellCopy(apkPath, target + L"\\") && complete;
   }
 
   const std::wstring sdcard = package + L"sdcard";
   const bool hasSdcardFolder = FolderExists(sdcard);
   if (hasSdcardFolder) {
-    ShellCopy(sdcard, target);   // the folder itself, so it arrives as "sdcard"
+    complete = ShellCopy(sdcard, target) && complete;   // the folder itself, so it arrives as "sdcard"
   }
 
-  SaveTextFile(ExtractInstructions(LastComponent(apkName), hasSdcardFolder, !obbFiles.empty(), obbId),
-               target + L"\\使用说明.txt");
+  const std::wstring text = ExtractInstructions(LastComponent(apkName), hasSdcardFolder, !obbFiles.empty(), obbId);
+  complete = SaveTextFile(text, target + L"\\使用说明.txt") == 1 && complete;
 
-  if (Application.ShowMessage(L"提取完成,是否要打开目录查看？", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK) {
+  const int answer = complete
+      ? Application.ShowMessage(L"提取完成,是否要打开目录查看？", MB_OKCANCEL | MB_ICONINFORMATION)
+      : Application.ShowMessage(L"部分文件提取失败,是否要打开目录查看？", MB_OKCANCEL | MB_ICONWARNING);
+  if (answer == IDOK) {
     ShellOpenFile(target + L"\\");
   }
 }

@@ -106,14 +106,20 @@ class DesktopExtraction : public ::testing::Test {
                        "\r\nobbId=" + e2e::Gbk(content.obbId) + "\r\n");
   }
 
-  // Presses the button and waits for the final question, which must be the
-  // first box: an overwrite or an error would come before it.
+  // Presses the button and waits for the first box of the extraction.
   drive::MessageBoxInfo Press() {
     drive::MessageBoxInfo box;
     EXPECT_TRUE(drive::ClickButton(window_, kButton));
     EXPECT_TRUE(run_->WaitMessageBox(box, kWaitMs));
-    EXPECT_EQ(box.text, kQuestion);
     EXPECT_EQ(box.caption, L"提示");
+    return box;
+  }
+
+  // The final question, which must be the first box: an overwrite question
+  // or an error would come before it.
+  drive::MessageBoxInfo PressForQuestion() {
+    drive::MessageBoxInfo box = Press();
+    EXPECT_EQ(box.text, kQuestion);
     EXPECT_EQ(box.icon, drive::BoxIcon::Information);
     EXPECT_EQ(box.buttons, (std::vector<std::wstring>{L"确定", L"取消"}));
     return box;
@@ -136,7 +142,7 @@ class DesktopExtraction : public ::testing::Test {
       desktopBefore_.erase(folderName);
       created_.push_back(folderName);
     }
-    const drive::MessageBoxInfo box = Press();
+    const drive::MessageBoxInfo box = PressForQuestion();
     if (box.hwnd) Answer(box, IDCANCEL);
   }
 
@@ -343,6 +349,36 @@ TEST_F(DesktopExtraction, DisplayNamesStayInsideTheDesktop) {
   EXPECT_EQ(extract::Entries(above), aboveBefore);
 }
 
+TEST_F(DesktopExtraction, FailuresAreNotReportedAsSuccess) {
+  PackageContent content;
+  content.displayName = L"提取失败";
+  content.obbFiles = {L"main.obb"};
+  MakePackage(content);
+  // A file where the folder should go: nothing can be extracted.
+  const std::wstring blocked = desktop_ + content.displayName;
+  fakeadb::detail::RemoveTree(blocked + L"\\");
+  fakeadb::detail::WriteAll(blocked, "a file of the user's");
+  created_.push_back(content.displayName);
+  drive::MessageBoxInfo box = Press();
+  EXPECT_EQ(box.text, L"提取失败,无法在桌面创建目录。");
+  EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+  EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"确定"});
+  if (box.hwnd) Answer(box, IDOK);
+  EXPECT_EQ(fakeadb::detail::ReadAll(blocked), "a file of the user's");
+  DeleteFileW(blocked.c_str());
+
+  // A folder where the instruction file should go: the rest is copied, and
+  // the question says that not everything is there.
+  fakeadb::detail::ForceFolder(Target(content.displayName) + L"使用说明.txt");
+  box = Press();
+  EXPECT_EQ(box.text, L"部分文件提取失败,是否要打开目录查看？");
+  EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+  EXPECT_EQ(box.buttons, (std::vector<std::wstring>{L"确定", L"取消"}));
+  if (box.hwnd) Answer(box, IDCANCEL);
+  EXPECT_EQ(extract::Tree(Target(content.displayName)),
+            (Tree{L"obb\\", L"obb\\main.obb", L"demo.apk", L"使用说明.txt\\"}));
+}
+
 TEST_F(DesktopExtraction, CancelOpensNothingOkOpensTheFolder) {
   PackageContent content;
   content.displayName = L"打开查看";
@@ -352,7 +388,7 @@ TEST_F(DesktopExtraction, CancelOpensNothingOkOpensTheFolder) {
   viewer.caption = content.displayName;
   EXPECT_EQ(drive::WaitTopWindow(viewer, 3000), nullptr) << "Cancel opened the folder";
 
-  const drive::MessageBoxInfo box = Press();
+  const drive::MessageBoxInfo box = PressForQuestion();
   ASSERT_NE(box.hwnd, nullptr);
   Answer(box, IDOK);
   const HWND opened = drive::WaitTopWindow(viewer, kWaitMs);
