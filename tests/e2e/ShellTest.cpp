@@ -2,6 +2,8 @@
 // current folder), with the simulated adb beside it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "E2E.h"
 
 namespace {
@@ -26,6 +28,39 @@ std::vector<std::string> Lines(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+// Where a control sits in its window's 96-dpi layout; labels that grow with
+// their text keep the edge they are anchored to.
+struct Place {
+  const wchar_t* className;
+  std::wstring text;
+  int left, top, width, height;
+  enum Edges { Box, LeftTop, RightTop } edges = Box;
+};
+
+void ExpectLayout(HWND window, const std::vector<Place>& places) {
+  const int dpi = drive::ScreenDpi();
+  const auto scaled = [dpi](int v) { return MulDiv(v, dpi, 96); };
+  // Rounding of positions and sizes apart may differ by a pixel.
+  const auto onePixel = [](LONG actual, int expected) { return std::abs(actual - expected) <= 1; };
+  for (const auto& p : places) {
+    const HWND control = drive::FindControl(window, p.className, p.text);
+    ASSERT_NE(control, nullptr) << "no control \"" << fakeadb::detail::ToUtf8(p.text) << "\"";
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&r), 2);
+    const std::string where = fakeadb::detail::ToUtf8(p.text) + " at " + std::to_string(r.left) + "," +
+                              std::to_string(r.top) + " size " + std::to_string(r.right - r.left) + "x" +
+                              std::to_string(r.bottom - r.top) + " at " + std::to_string(dpi) + " dpi";
+    EXPECT_TRUE(onePixel(r.top, scaled(p.top))) << where;
+    if (p.edges != Place::RightTop) EXPECT_TRUE(onePixel(r.left, scaled(p.left))) << where;
+    if (p.edges != Place::LeftTop) EXPECT_TRUE(onePixel(r.right, scaled(p.left + p.width))) << where;
+    if (p.edges == Place::Box) {
+      EXPECT_TRUE(onePixel(r.right - r.left, scaled(p.width))) << where;
+      EXPECT_TRUE(onePixel(r.bottom - r.top, scaled(p.height))) << where;
+    }
+  }
 }
 
 // Fixture: a package of its own per test; the run is declared after it, so
@@ -73,6 +108,10 @@ TEST_F(Shell, WithoutIniTheIdDialogComesFirstAndStoresOnlyTheId) {
   EXPECT_EQ(run.FindWindowNow(e2e::MainCaption()), nullptr) << "the main window is shown before the dialog ends";
   EXPECT_NE(e2e::FindLabel(dialog, L"请选择您要保存的Obb文件目录"), nullptr);
   EXPECT_NE(e2e::FindLabel(dialog, L"/sdcard/Android/obb/"), nullptr);
+  ExpectLayout(dialog, {{L"Static", L"请选择您要保存的Obb文件目录", 16, 8, 164, 13, Place::LeftTop},
+                        {L"Static", L"/sdcard/Android/obb/", 16, 40, 103, 13, Place::RightTop},
+                        {L"Edit", L"", 125, 37, 228, 21},
+                        {L"Button", L"确定", 279, 88, 75, 25}});
   EXPECT_TRUE(e2e::SaveScreenshot(dialog, L"obb-id-dialog"));
 
   const HWND edit = drive::FindControl(dialog, L"Edit", L"");
@@ -110,10 +149,12 @@ TEST_F(Shell, Base64NameIsShownAndAStoredIdOpensNoDialog) {
   EXPECT_EQ(run.FindWindowNow(e2e::kObbDialogCaption), nullptr);
   EXPECT_NE(e2e::FindLabel(main, name), nullptr) << "the name decoded through code page 936";
   EXPECT_EQ(e2e::FindLabel(main, L"未知"), nullptr);
-  EXPECT_NE(drive::FindControl(main, L"Button", L"智能安装到手机/模拟器"), nullptr);
-  EXPECT_NE(drive::FindControl(main, L"Button", L"一键提取到桌面"), nullptr);
-  EXPECT_NE(e2e::FindLabel(main, L"状态:准备就绪."), nullptr);
-  EXPECT_NE(e2e::FindLabel(main, L"Lumeqa出品"), nullptr);
+  ExpectLayout(main, {{L"Static", name, 8, 32, 441, 25},
+                      {L"Button", L"智能安装到手机/模拟器", 56, 96, 161, 65},
+                      {L"Button", L"一键提取到桌面", 240, 96, 161, 65},
+                      {L"Static", L"状态:准备就绪.", 56, 175, 80, 13, Place::LeftTop},
+                      {L"Static", kConnected + std::wstring(kSerial), 8, 253, 24, 13, Place::LeftTop},
+                      {L"Static", L"Lumeqa出品", 384, 253, 60, 13, Place::RightTop}});
 
   // The 96-dpi client area, scaled to the screen's resolution.
   const int dpi = drive::ScreenDpi();
