@@ -36,7 +36,11 @@ std::vector<DataFile> SmallData() {
 
 std::wstring TestName() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return fakeadb::detail::FromUtf8(std::string("faults_") + test->test_suite_name() + "_" + test->name());
+  std::string name = std::string("faults_") + test->test_suite_name() + "_" + test->name();
+  for (auto& c : name) {
+    if (c == '/') c = '_';   // parameterised tests
+  }
+  return fakeadb::detail::FromUtf8(name);
 }
 
 bool LayOut(e2e::PackageFolder& package, const std::string& obbId, const std::vector<DataFile>& files,
