@@ -3,6 +3,9 @@
 namespace drive {
 
 void MakeDpiAware() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   // Looked up at run time: Windows 7 has neither function.
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
   using SetContext = BOOL(WINAPI*)(HANDLE);

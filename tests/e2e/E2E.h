@@ -37,7 +37,8 @@ std::string IniText(const std::wstring& gameName, const std::string& apkName, co
 
 class PackageFolder {
  public:
-  // A fresh folder under the build tree, named after the test.
+  // A fresh folder under the build tree: work/<test program>/<name>/ with
+  // package/, elsewhere/ and adb/ (the simulated adb's state) in it.
   explicit PackageFolder(const std::wstring& name);
   ~PackageFolder();
   PackageFolder(const PackageFolder&) = delete;

@@ -10,6 +10,15 @@ std::string Utf8(const std::wstring& text) { return fakeadb::detail::ToUtf8(text
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
+// Test programs run side by side: each gets its own folder, named after it.
+std::string ProgramName() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring name = path;
+  name = name.substr(name.find_last_of(L'\\') + 1);
+  return Utf8(name.substr(0, name.rfind(L'.')));
+}
+
 bool CanCreateFileIn(const std::wstring& folder) {
   const std::wstring probe = folder + L"probe.tmp";
   HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -48,7 +57,11 @@ void RunLinux(const std::wstring& program, const std::wstring& args) {
 }
 
 PackageFolder::PackageFolder(const std::wstring& name) {
-  linuxRoot_ = std::string(TARVEL_E2E_WORK_DIR) + "/" + Utf8(name);
+  std::string folderName = Utf8(name);
+  for (char& c : folderName) {
+    if (c == '/' || c == '\\') c = '_';
+  }
+  linuxRoot_ = std::string(TARVEL_E2E_WORK_DIR) + "/" + ProgramName() + "/" + folderName;
   root_ = drive::HostPath(linuxRoot_) + L"\\";
   package_ = root_ + L"package\\";
   elsewhere_ = root_ + L"elsewhere\\";

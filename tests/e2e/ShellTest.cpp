@@ -13,7 +13,10 @@ const wchar_t kConnected[] = L"状态:已成功连接上 ";
 const wchar_t kNoDevice[] = L"状态:当前没有连接任何设备";
 const std::vector<std::wstring> kConnect = {L"connect", L"127.0.0.1"};
 
-std::wstring TestName() { return fakeadb::detail::FromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+std::wstring TestName() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return fakeadb::detail::FromUtf8(std::string(test->test_suite_name()) + "." + test->name());
+}
 
 // Lines of a file without their CR LF.
 std::vector<std::string> Lines(const std::string& text) {
