@@ -149,4 +149,61 @@ TEST_F(SampleWindow, SavesAScreenshotOfTheWindow) {
   EXPECT_GT(bytes.size(), 16u);
 }
 
+// tarvel-drive, the console form, run with its output in a file.
+std::string RunDrive(const std::wstring& args, DWORD& exitCode) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  static int runs = 0;
+  const std::wstring outPath = std::wstring(temp) + L"tarvel-drive-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(++runs) + L".txt";
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  std::wstring commandLine = L"tarvel-drive " + args;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  startup.hStdError = out;
+  PROCESS_INFORMATION info{};
+  exitCode = 99;
+  if (CreateProcessW(drive::HostPath(TARVEL_DRIVE_EXE).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info)) {
+    WaitForSingleObject(info.hProcess, kWaitMs);
+    GetExitCodeProcess(info.hProcess, &exitCode);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+  }
+  CloseHandle(out);
+  std::string text;
+  if (FILE* file = _wfopen(outPath.c_str(), L"rb")) {
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    fclose(file);
+  }
+  DeleteFileW(outPath.c_str());
+  return text;
+}
+
+TEST_F(SampleWindow, TheConsoleCommandDrivesTheSameWay) {
+  const std::wstring pid = L" --pid " + std::to_wstring(sample_.id()) + L" ";
+  DWORD code = 0;
+  const std::string list = RunDrive(L"list" + pid + kCaption, code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_NE(list.find("Button\t101\t10,10,100x28\t\xE6\x8C\x89\xE4\xB8\x80\xE4\xB8\x8B\n"), std::string::npos)
+      << "UTF-8 lines of class, id, place and text: " << list;
+
+  EXPECT_EQ(RunDrive(L"click" + pid + kCaption + L" 提示框", code), "");
+  EXPECT_EQ(code, 0u);
+  const std::string box = RunDrive(L"msgbox" + pid + L"cancel", code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_NE(box.find("icon\twarning\n"), std::string::npos) << box;
+  EXPECT_TRUE(drive::WaitText(label_, L"回答 2", kWaitMs)) << drive::ReadText(label_);
+
+  EXPECT_NE(RunDrive(L"text" + pid + kCaption + L" 103", code).find("\xE5\x9B\x9E\xE7\xAD\x94 2"), std::string::npos);
+  RunDrive(L"find --timeout 100" + pid + L"没有这个窗口", code);
+  EXPECT_EQ(code, 1u) << "a window that is not there";
+  RunDrive(L"frobnicate", code);
+  EXPECT_EQ(code, 2u) << "an unknown command";
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 // tarvel-drive: the driver as a console command, for scripts and for poking
 // at a running program by hand. Output is UTF-8, one record per line.
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -147,6 +150,7 @@ int RunCommand(const std::wstring& command, Options& o) {
 
 int wmain(int argc, wchar_t** argv) {
   drive::MakeDpiAware();
+  _setmode(_fileno(stdout), _O_BINARY);  // LF line ends, for the scripts that read it
   Options options;
   int rc = 2;
   if (argc >= 2 && ParseOptions(argc, argv, options)) rc = RunCommand(argv[1], options);

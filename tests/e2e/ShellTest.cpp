@@ -173,7 +173,7 @@ struct DeviceCase {
   std::vector<fakeadb::Device> devices;
   fakeadb::ConnectResult connect;
   std::wstring state;
-  int connectRuns;
+  int connectRuns;  // "adb connect 127.0.0.1"; each is followed by a new "adb devices"
 };
 
 class Connection : public Shell, public ::testing::WithParamInterface<DeviceCase> {};
@@ -188,6 +188,7 @@ TEST_P(Connection, StateLabelShowsTheOutcome) {
   EXPECT_EQ(run.FindWindowNow(e2e::kPickerCaption), nullptr);
   EXPECT_EQ(ConnectionState(main), c.state);
   EXPECT_EQ(package.CountAdbRuns(kConnect), c.connectRuns);
+  EXPECT_EQ(package.CountAdbRuns({L"devices"}), 1 + c.connectRuns);
 }
 
 INSTANTIATE_TEST_SUITE_P(
