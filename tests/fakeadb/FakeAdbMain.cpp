@@ -34,6 +34,14 @@ struct ScenarioData {
     bool storePushes = true;
 };
 
+// The system time in 100 ns units, for the benchmarks' timing of runs.
+std::wstring Now()
+{
+    FILETIME t;
+    GetSystemTimePreciseAsFileTime(&t);
+    return std::to_wstring((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+}
+
 std::wstring ExePath()
 {
     std::wstring path(32768, L'\0');
@@ -538,6 +546,7 @@ int FakeAdb::Main()
 void FakeAdb::WriteLog(int exitCode)
 {
     Record(L"exit", std::to_wstring(exitCode));
+    Record(L"end", Now());
     const std::string bytes = WideToUtf8(log_);
     CreateDirectoryW(s_.stateFolder.substr(0, s_.stateFolder.size() - 1).c_str(), nullptr);
     // One appending write per run, so runs at the same time do not mix.
@@ -571,6 +580,7 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring exeFolder = FolderOf(ExePath());
     FakeAdb adb(LoadScenario(exeFolder), args);
     adb.Record(L"run", raw);
+    adb.Record(L"start", Now());
     std::wstring cwd(32768, L'\0');
     cwd.resize(GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), &cwd[0]));
     adb.Record(L"cwd", cwd);

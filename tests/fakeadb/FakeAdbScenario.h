@@ -69,6 +69,8 @@ struct Run {
     std::wstring shellCommand;            // the joined words after "shell"
     std::vector<std::wstring> injections; // what the device's sh would have interpreted
     int exitCode = 0;
+    // When the run began and wrote its record (system time, 100 ns units).
+    unsigned long long startTime = 0, endTime = 0;
 };
 
 std::vector<Run> ReadLog(const std::wstring& stateFolder);
@@ -217,6 +219,10 @@ inline std::vector<Run> ReadLog(const std::wstring& stateFolder)
             runs.back().injections.push_back(value);
         } else if (key == L"exit") {
             runs.back().exitCode = _wtoi(value.c_str());
+        } else if (key == L"start") {
+            runs.back().startTime = std::wcstoull(value.c_str(), nullptr, 10);
+        } else if (key == L"end") {
+            runs.back().endTime = std::wcstoull(value.c_str(), nullptr, 10);
         }
     }
     return runs;

@@ -1,0 +1,71 @@
+#include "BenchCommon.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace bench {
+
+void Report(const char* name, double value, const char* unit, const char* goal, bool met) {
+  std::printf("%-44s %12.3f %-6s (goal %s)  %s\n", name, value, unit, goal, met ? "met" : "NOT MET");
+  std::fflush(stdout);
+}
+
+namespace {
+
+double Seconds(FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7; }
+
+void SamplePeak(HANDLE process, SIZE_T& peak) {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  if (GetProcessMemoryInfo(process, &memory, sizeof memory)) {
+    peak = std::max({peak, memory.PeakWorkingSetSize, memory.WorkingSetSize});
+  }
+}
+
+}  // namespace
+
+RunFigures RunTarvel(const e2e::PackageFolder& package, const std::wstring& commandTail, DWORD timeoutMs) {
+  RunFigures figures;
+  e2e::TarvelRun run;
+  const auto start = std::chrono::steady_clock::now();
+  if (!run.Start(package, commandTail)) return figures;
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, run.id());
+  if (!process) return figures;
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  while (GetTickCount64() < end) {
+    SamplePeak(process, figures.peakWorkingSet);
+    drive::MessageBoxInfo box;
+    if (drive::WaitMessageBox(run.id(), 0, box)) {
+      drive::AnswerMessageBox(box, box.buttons.size() > 1 ? IDCANCEL : IDOK);
+    }
+    if (WaitForSingleObject(process, 20) == WAIT_OBJECT_0) {
+      figures.ended = true;
+      break;
+    }
+  }
+  figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  FILETIME created, exited, kernel, user;
+  if (GetProcessTimes(process, &created, &exited, &kernel, &user)) figures.cpuSeconds = Seconds(kernel) + Seconds(user);
+  CloseHandle(process);
+  return figures;
+}
+
+std::vector<faults::DataFile> ManySmallFiles(int count) {
+  std::vector<faults::DataFile> files;
+  for (int i = 0; i < count; ++i) {
+    files.push_back({L"sdcard\\d" + std::to_wstring(i / 100) + L"\\f" + std::to_wstring(i) + L".txt",
+                     faults::Bytes(32, static_cast<char>(i))});
+  }
+  return files;
+}
+
+double RunSeconds(const fakeadb::Run& run) { return (run.endTime - run.startTime) / 1e7; }
+
+double SpanSeconds(const std::vector<fakeadb::Run>& runs) {
+  if (runs.empty()) return 0;
+  return (runs.back().endTime - runs.front().startTime) / 1e7;
+}
+
+}  // namespace bench

@@ -1,0 +1,37 @@
+#pragma once
+// What the benchmarks share: one printed line per figure with its goal, the
+// timing of a whole Tarvel run, and a package of many small files.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FaultPackage.h"
+
+namespace bench {
+
+// "name: value unit (goal ...) met|NOT MET"; an unmet goal is a finding.
+void Report(const char* name, double value, const char* unit, const char* goal, bool met);
+
+// A Tarvel run watched from outside: wall time to its end, its own CPU time
+// (children not included) and its peak working set, sampled while it runs.
+struct RunFigures {
+  bool ended = false;
+  double wallSeconds = 0;
+  double cpuSeconds = 0;
+  SIZE_T peakWorkingSet = 0;
+};
+// Runs Tarvel in the package (commandTail " x": unattended) to its end,
+// answering boxes with OK/Cancel as RunUnattended does.
+RunFigures RunTarvel(const e2e::PackageFolder& package, const std::wstring& commandTail, DWORD timeoutMs);
+
+// count small files in folders of 100 below sdcard.
+std::vector<faults::DataFile> ManySmallFiles(int count);
+
+// Seconds of a run of the simulated adb as it recorded them.
+double RunSeconds(const fakeadb::Run& run);
+// From the start of the first recorded run to the end of the last.
+double SpanSeconds(const std::vector<fakeadb::Run>& runs);
+
+}  // namespace bench

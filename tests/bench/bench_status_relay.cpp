@@ -1,0 +1,111 @@
+// Status relay: texts per second through ShowState into a shown window's
+// label, how long the window takes to answer meanwhile, and what the
+// progress texts add to the upload of a 10,000-file tree: one text and one
+// fast adb run per file, both measured here.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "ManyRuns.h"
+#include "bridge/UnitAdb.h"
+#include "jobs/qvThread.h"
+#include "platform/Application.h"
+#include "platform/Label.h"
+#include "tests/fakeadb/FakeAdbScenario.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class RelayForm : public TForm, public TStatusWindow {
+ public:
+  RelayForm() {
+    SetCaption(L"status relay");
+    ClientWidth = 437;
+    ClientHeight = 127;
+    lblState.SetBounds({8, 40, 0, 0});
+    lblState.SetCaption(L"正在进行...");
+  }
+  void SetStatusText(const std::wstring& text) override { lblState.SetCaption(text); }
+  TLabel lblState{this};
+};
+
+// Seconds of one run of the simulated adb that prints nothing.
+double FastAdbRun() {
+  const std::wstring folder = faults::WorkFolder(L"bench_relay");
+  fakeadb::detail::RemoveTree(folder);
+  fakeadb::detail::ForceFolder(folder.substr(0, folder.size() - 1));
+  fakeadb::Scenario scenario;
+  scenario.stateFolder = folder + L"state\\";
+  scenario.daemonRunning = true;
+  scenario.Write(folder + L"fakeadb.ini");
+  CopyFileW(fakeadb::FakeAdbExe().c_str(), (folder + L"adb.exe").c_str(), FALSE);
+  AdbPath = folder + L"adb.exe";
+  const int runs = 100;
+  RunAdb(L"adb fake");
+  const auto start = Clock::now();
+  for (int i = 0; i < runs; ++i) RunAdb(L"adb fake");
+  return Since(start) / runs;
+}
+
+}  // namespace
+
+int wmain() {
+  // The share per text is the same for any count; 2,000 keep the run short.
+  const int kTexts = 2000;
+  Application.Initialize();
+  RelayForm* form = Application.CreateForm<RelayForm>();
+  form->Show();
+
+  std::atomic<bool> done{false};
+  std::atomic<double> worstAnswer{0};
+  // Another thread asks the window for an answer every 10 ms, as Windows does
+  // when it decides whether a window hangs.
+  std::thread probe([&] {
+    while (!done) {
+      const auto asked = Clock::now();
+      DWORD_PTR result = 0;
+      SendMessageTimeoutW(form->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+      worstAnswer = std::max(worstAnswer.load(), Since(asked));
+      Sleep(10);
+    }
+  });
+
+  auto worker = new qvThread2();
+  const auto start = Clock::now();
+  double relaySeconds = 0;
+  worker->SetOnRun([&](TThread* self, const qvThreadInfo&) {
+    for (int i = 1; i <= kTexts; ++i) {
+      ShowState(self, form, L"正在上传数据包(" + std::to_wstring(i) + L"/" + std::to_wstring(kTexts) + L"),请耐心等待...");
+    }
+    relaySeconds = Since(start);
+    done = true;
+  });
+  worker->FreeOnTerminate = true;
+  worker->Start();
+  while (!done) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    Application.ProcessMessages();
+  }
+  probe.join();
+  for (int i = 0; i < 20; ++i) {   // let the worker end and free itself
+    Application.ProcessMessages();
+    Sleep(5);
+  }
+
+  const double perRun = FastAdbRun();
+  // A 10,000-file tree: 10,000 texts and 10,000 pushes.
+  const double share = relaySeconds / (relaySeconds + kTexts * perRun);
+  std::printf("status relay: %d texts in %.2f s (%.0f texts/s); a fast adb run %.1f ms\n", kTexts, relaySeconds,
+              kTexts / relaySeconds, perRun * 1000);
+  std::printf("%-44s %12.0f %-6s\n", "texts per second through ShowState", kTexts / relaySeconds, "1/s");
+  const double worst = worstAnswer.load() * 1000;
+  std::printf("%-44s %12.3f %-6s (goal %s)  %s\n", "longest wait for the window's answer", worst, "ms", "<= 100 ms",
+              worst <= 100 ? "met" : "NOT MET");
+  std::printf("%-44s %12.3f %-6s (goal %s)  %s\n", "progress texts' share of a 10,000-file upload", share * 100, "%",
+              "<= 5 %", share <= 0.05 ? "met" : "NOT MET");
+  std::fflush(stdout);
+  ExitProcess(0);
+}
