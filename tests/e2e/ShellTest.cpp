@@ -250,6 +250,7 @@ TEST_P(Arguments, ChooseTheWindow) {
   StartWithDevices({{kSerial}}, GetParam().commandTail);
   const std::wstring expected = GetParam().unattended ? e2e::kProgressCaption : e2e::MainCaption();
   EXPECT_EQ(FirstWindow(), expected);
+  if (GetParam().commandTail == L" x") EXPECT_TRUE(e2e::SaveScreenshot(run.FindWindowNow(expected), L"progress-window"));
   const std::wstring other = GetParam().unattended ? e2e::MainCaption() : e2e::kProgressCaption;
   Sleep(300);
   EXPECT_EQ(run.FindWindowNow(other), nullptr);
