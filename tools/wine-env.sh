@@ -89,6 +89,8 @@ wine_start_prefix() {
     wine_create_prefix
   fi
   wine_unlink_user_folders
+  # A server kept alive by an earlier start never ends by itself: end it.
+  wineserver -k 2>/dev/null || true
   wineserver -w
   wineserver -p
   # Start Wine's helper processes now, with no pipe anybody waits on.
