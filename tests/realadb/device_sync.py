@@ -68,9 +68,9 @@ def _drain_until_done(stream):
             return
 
 
-def _send(stream, storage, log, spec):
-    comma = spec.rfind(b",")
-    path, mode = (spec[:comma], int(spec[comma + 1:] or b"0")) if comma >= 0 else (spec, 0o644)
+def _send(stream, storage, log, target):
+    comma = target.rfind(b",")
+    path, mode = (target[:comma], int(target[comma + 1:] or b"0")) if comma >= 0 else (target, 0o644)
     norm = storage.normalise(path)
     host = storage.host(norm)
     faults = storage.faults

@@ -146,8 +146,8 @@ def main():
     connects = []
     status = 1
     try:
-        for spec in args.device:
-            name, _, options = spec.partition(":")
+        for device_arg in args.device:
+            name, _, options = device_arg.partition(":")
             devices.start(name, options.split(","))
         server = wine.start(["adb.exe", "-P", str(server_port), "nodaemon", "server"], "server")
         deadline = time.time() + 30
