@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "platform/Dpi.h"
 
@@ -16,6 +17,9 @@ constexpr wchar_t kBoxCaption[] = L"提示";
 
 void TApplication::Initialize() {
   uiThread_ = GetCurrentThreadId();
+  // The UI thread calls the shell too; it stays in its apartment until the
+  // process ends.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   EnableDpiAwareness();
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&icc);

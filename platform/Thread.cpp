@@ -1,6 +1,7 @@
 #include "platform/Thread.h"
 
 #include "platform/Application.h"
+#include "platform/ComApartment.h"
 
 TThread::~TThread() {
   if (handle_) WaitFor();
@@ -12,6 +13,7 @@ void TThread::Start() {
 }
 
 DWORD WINAPI TThread::ThreadProc(void* parameter) {
+  const ComApartment apartment;
   auto thread = static_cast<TThread*>(parameter);
   thread->Execute();
   if (thread->OnTerminate) Synchronize(thread, [thread] { thread->OnTerminate(thread); });
