@@ -30,6 +30,30 @@ std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkP
     return JoinCommandLine({L"adb", L"-s", serial, L"install", apkPath});
 }
 
+namespace {
+
+bool IsPlainAscii(const std::wstring& text)
+{
+    for (const wchar_t c : text) {
+        if (c < 0x20 || c > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::wstring AsciiApkName(const std::wstring& apkPath)
+{
+    const std::wstring name = ExtractFileName(apkPath);
+    if (IsPlainAscii(name)) {
+        return std::wstring();
+    }
+    const std::wstring ext = ExtractFileExt(name);
+    return IsPlainAscii(ext) ? L"package" + ext : L"package";
+}
+
 bool IsSdcardPath(const std::wstring& devicePath)
 {
     if (devicePath.compare(0, 7, L"/sdcard") != 0 || (devicePath.size() > 7 && devicePath[7] != L'/')) {

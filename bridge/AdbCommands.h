@@ -12,6 +12,12 @@ std::wstring ConnectCommand();
 std::wstring MkdirCommand(const std::wstring& serial, const std::wstring& deviceFolder);
 std::wstring PushCommand(const std::wstring& serial, const std::wstring& localPath, const std::wstring& target);
 std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkPath);
+// The name under which InstallApk hands the APK to adb: empty when the file's
+// own name will do (plain printable ASCII), else "package" and the original's
+// extension when that is ASCII (so adb's ".apk" rule judges as before).
+// adb 1.0.40 pushes an APK to /data/local/tmp/ + its name on a device without
+// "cmd", and mangles a name that is not ASCII.
+std::wstring AsciiApkName(const std::wstring& apkPath);
 
 // True for an absolute device path below /sdcard with no ".." component, so
 // nothing a package names can reach beyond the shared storage.

@@ -83,9 +83,73 @@ int PushFile(const std::wstring& serial, const std::wstring& localPath, const st
     return PushSucceeded(RunAdb(PushCommand(serial, localPath, target))) ? 1 : -1;
 }
 
+namespace {
+
+// A copy of a file in a folder of its own under %TEMP%; the copy and the
+// folder go when this object goes. Jobs on two devices may install at once,
+// so each copy gets its own folder.
+class TempCopy {
+public:
+    TempCopy(const std::wstring& source, const std::wstring& name)
+    {
+        static volatile LONG counter = 0;
+        wchar_t temp[MAX_PATH + 1] = {};
+        const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+        if (length == 0 || length > MAX_PATH) {
+            return;
+        }
+        for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
+            const std::wstring candidate = std::wstring(temp) + L"tarvel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                           std::to_wstring(GetTickCount()) + L"-" +
+                                           std::to_wstring(InterlockedIncrement(&counter));
+            if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+                folder_ = candidate;
+            } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+                return;
+            }
+        }
+        if (folder_.empty()) {
+            return;
+        }
+        file_ = folder_ + L"\\" + name;
+        copied_ = CopyFileW(source.c_str(), file_.c_str(), TRUE) != FALSE;
+    }
+    ~TempCopy()
+    {
+        if (folder_.empty()) {
+            return;
+        }
+        // Also after a failed copy, which may leave part of the file; the copy
+        // keeps a read-only source's attribute, which DeleteFileW refuses.
+        SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(file_.c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    TempCopy(const TempCopy&) = delete;
+    TempCopy& operator=(const TempCopy&) = delete;
+
+    bool copied() const { return copied_; }
+    const std::wstring& path() const { return file_; }
+
+private:
+    std::wstring folder_;
+    std::wstring file_;
+    bool copied_ = false;
+};
+
+}  // namespace
+
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath)
 {
-    return InstallSucceeded(RunAdb(InstallCommand(serial, apkPath))) ? 1 : -1;
+    const std::wstring asciiName = AsciiApkName(apkPath);
+    if (asciiName.empty()) {
+        return InstallSucceeded(RunAdb(InstallCommand(serial, apkPath))) ? 1 : -1;
+    }
+    const TempCopy copy(apkPath, asciiName);
+    if (!copy.copied()) {
+        return -1;
+    }
+    return InstallSucceeded(RunAdb(InstallCommand(serial, copy.path()))) ? 1 : -1;
 }
 
 int CountFiles(const std::wstring& folder)

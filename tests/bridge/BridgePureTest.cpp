@@ -7,6 +7,7 @@
 #include "bridge/AdbCommands.h"
 #include "bridge/AdbOutput.h"
 #include "bridge/AdbQuoting.h"
+#include "support/qvString.h"
 #include "tests/fakeadb/MsArgv.h"
 #include "tests/fakeadb/ShellWords.h"
 
@@ -90,6 +91,25 @@ TEST(PushTarget, FolderTargetsBecomeTheFullAbsolutePath)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PushTarget(c.local, c.device), c.target) << c.device;
+    }
+}
+
+// Only the file's own name counts: adb builds its device path from that.
+TEST(AsciiApkName, OnlyNamesThatAreNotPlainAsciiGetOne)
+{
+    struct Case { const wchar_t* apk; const wchar_t* name; };
+    const Case cases[] = {
+        {L"C:\\游戏 包\\game (full) & more.apk", L""},
+        {L"C:\\pkg\\游戏 安装包.apk", L"package.apk"},
+        {L"C:\\pkg\\Ünï.APK", L"package.APK"},
+        {L"C:\\pkg\\tab\there.apk", L"package.apk"},
+        {L"C:\\pkg\\😀.apk", L"package.apk"},
+        // adb refuses a name without ".apk"; the copy's name keeps that verdict.
+        {L"C:\\pkg\\游戏", L"package"},
+        {L"C:\\pkg\\游戏.apk.中", L"package"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AsciiApkName(c.apk), c.name) << WideToUtf8(c.apk);
     }
 }
 

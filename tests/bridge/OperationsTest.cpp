@@ -144,13 +144,84 @@ TEST_F(OperationsTest, PushWithoutAdbFails)
 
 TEST_F(OperationsTest, InstallApkJudgesTheSuccessLine)
 {
-    const std::wstring apk = LocalFile(L"游戏 v1.apk", "apk");
+    const std::wstring apk = LocalFile(L"game (v1) & more.apk", "apk");
     EXPECT_EQ(InstallApk(kSerial, apk), 1);
     EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"install", apk}));
     scenario.installFails = true;
     WriteScenario();
     EXPECT_EQ(InstallApk(kSerial, apk), -1);
     EXPECT_EQ(InstallApk(kSerial, package + L"absent.apk"), -1);
+}
+
+// %TEMP% (TMP first, as GetTempPathW reads it) points elsewhere while this lives.
+class TempRedirect {
+public:
+    explicit TempRedirect(const std::wstring& folder) : tmp(Get(L"TMP")), temp(Get(L"TEMP"))
+    {
+        SetEnvironmentVariableW(L"TMP", folder.c_str());
+        SetEnvironmentVariableW(L"TEMP", folder.c_str());
+    }
+    ~TempRedirect()
+    {
+        SetEnvironmentVariableW(L"TMP", tmp.empty() ? nullptr : tmp.c_str());
+        SetEnvironmentVariableW(L"TEMP", temp.empty() ? nullptr : temp.c_str());
+    }
+
+private:
+    static std::wstring Get(const wchar_t* name)
+    {
+        wchar_t value[MAX_PATH] = {};
+        return GetEnvironmentVariableW(name, value, MAX_PATH) < MAX_PATH ? value : L"";
+    }
+    std::wstring tmp, temp;
+};
+
+bool FolderIsEmpty(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+    bool empty = true;
+    if (find == INVALID_HANDLE_VALUE) return empty;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..") empty = false;
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return empty;
+}
+
+// adb 1.0.40 mangles a name that is not ASCII when it pushes the APK to
+// /data/local/tmp/NAME, so adb gets a copy under an ASCII name, in a folder
+// of its own under %TEMP%, and nothing of it stays there.
+TEST_F(OperationsTest, InstallApkHandsAdbAnAsciiCopyOfANameThatIsNotAscii)
+{
+    const std::wstring temp = package + L"temp\\";
+    CreateDirectoryW(temp.c_str(), nullptr);
+    const TempRedirect redirect(temp);
+    const std::wstring apk = LocalFile(L"游戏 安装包.apk", "the apk's bytes");
+    SetFileAttributesW(apk.c_str(), FILE_ATTRIBUTE_READONLY);   // the copy is read-only too
+
+    EXPECT_EQ(InstallApk(kSerial, apk), 1);
+    ASSERT_EQ(Commands().size(), 1u);
+    const Args sent = Commands()[0];
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[3].rfind(temp, 0), 0u) << Narrow(sent[3]);
+    EXPECT_EQ(sent[3].substr(sent[3].find_last_of(L'\\') + 1), L"package.apk");
+    EXPECT_NE(sent[3].find_last_of(L'\\'), temp.size() - 1) << "not in a folder of its own";
+    EXPECT_EQ(fakeadb::detail::ReadAll(DeviceFile(kSerial, L"/data/app/package.apk")), "the apk's bytes");
+    EXPECT_TRUE(FolderIsEmpty(temp));
+
+    scenario.installFails = true;
+    WriteScenario();
+    EXPECT_EQ(InstallApk(kSerial, apk), -1);
+    EXPECT_TRUE(FolderIsEmpty(temp));
+
+    // No copy, no install: adb is not even asked.
+    const size_t runs = Commands().size();
+    const TempRedirect missing(package + L"no such folder\\");
+    EXPECT_EQ(InstallApk(kSerial, apk), -1);
+    EXPECT_EQ(Commands().size(), runs);
+    SetFileAttributesW(apk.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 class CountFilesTest : public PackageFixture {};

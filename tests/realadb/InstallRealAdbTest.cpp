@@ -61,15 +61,17 @@ TEST_P(InstallRealAdbTest, BadApkIsAFailureAlthoughAdbExitsZero)
 }
 
 // adb 1.0.40 mangles a non-ASCII APK name when it builds /data/local/tmp/NAME
-// (its basename is not UTF-8 aware: "游戏 安装包.apk" becomes "."), so on a
-// device without cmd such an APK never installs. Whatever adb did, the result
-// must say what happened on the device.
-TEST_P(InstallRealAdbTest, ChineseApkNameResultTellsTheTruth)
+// (its basename is not UTF-8 aware: "游戏 安装包.apk" became "." and the push
+// failed, "游戏 安装.apk" was cut short), so InstallApk hands it an ASCII copy.
+TEST_P(InstallRealAdbTest, ChineseApkNamesInstall)
 {
-    const std::wstring apk = LocalFile(L"游戏 安装包.apk", GoodApk());
-    const int result = InstallApk(phone.serial, apk);
-    EXPECT_EQ(result == 1, NewLogLines(phone, "installed").size() == 1u) << result;
-    if (std::string(GetParam()) == "modern") EXPECT_EQ(result, 1);
+    for (const wchar_t* name : {L"游戏 安装包.apk", L"游戏 安装.apk"}) {
+        SCOPED_TRACE(Narrow(name));
+        const size_t before = NewLogLines(phone, "installed").size();
+        EXPECT_EQ(InstallApk(phone.serial, LocalFile(name, GoodApk())), 1);
+        EXPECT_EQ(NewLogLines(phone, "installed").size(), before + 1);
+        EXPECT_TRUE(DeviceFolderNames(phone, L"/data/local/tmp").empty());
+    }
     ExpectNothingInterpreted(phone);
 }
 
