@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,15 +110,18 @@ bool StartChild(const std::wstring& application, const std::wstring& commandLine
 
 // Reads until the child has ended and no byte is waiting. A grandchild that
 // inherited the write end may keep the pipe open for ever; it is not waited for.
-std::string Drain(HANDLE pipe, HANDLE process)
+// Each piece is decoded as it arrives, so the bytes are never held beside the text.
+std::wstring Drain(HANDLE pipe, HANDLE process)
 {
-    std::string bytes;
-    const size_t chunk = 1 << 20;
+    std::wstring text;
     OwnedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!event) {
         WaitForSingleObject(process, INFINITE);
-        return bytes;
+        return text;
     }
+    Utf8Decoder decoder;
+    const DWORD chunk = 64 * 1024;
+    std::unique_ptr<char[]> buffer(new char[chunk]);
     bool childEnded = false;
     for (;;) {
         if (childEnded) {
@@ -127,11 +131,8 @@ std::string Drain(HANDLE pipe, HANDLE process)
         OVERLAPPED ov = {};
         ov.hEvent = event.Get();
         ResetEvent(ov.hEvent);
-        // Straight into the buffer's tail: no copy per chunk.
-        const size_t used = bytes.size();
-        bytes.resize(used + chunk);
         DWORD got = 0;
-        BOOL ok = ReadFile(pipe, &bytes[used], static_cast<DWORD>(chunk), &got, &ov);
+        BOOL ok = ReadFile(pipe, buffer.get(), chunk, &got, &ov);
         if (!ok && GetLastError() == ERROR_IO_PENDING) {
             if (!childEnded) {
                 // The read comes first, so no byte is left behind when both are ready.
@@ -144,14 +145,15 @@ std::string Drain(HANDLE pipe, HANDLE process)
             ok = GetOverlappedResult(pipe, &ov, &got, TRUE);
         }
         const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-        bytes.resize(used + (ok ? got : 0));
+        if (ok) decoder.Append(buffer.get(), got, text);
         if (!ok && error != ERROR_OPERATION_ABORTED) {
             break;   // every writer is gone
         }
     }
+    decoder.Finish(text);
     // The caller blocks until the child has ended, also when it closed its output early.
     if (!childEnded) WaitForSingleObject(process, INFINITE);
-    return bytes;
+    return text;
 }
 
 }  // namespace
@@ -185,5 +187,5 @@ std::wstring RunCaptured(const std::wstring& application, const std::wstring& co
     OwnedHandle process(pi.hProcess);
     CloseHandle(pi.hThread);
 
-    return Utf8ToWide(Drain(readEnd.Get(), process.Get()));
+    return Drain(readEnd.Get(), process.Get());
 }

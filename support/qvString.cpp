@@ -88,22 +88,7 @@ int32_t ToInteger(const std::wstring& text)
 std::vector<std::wstring> SplitLines(const std::wstring& text)
 {
     std::vector<std::wstring> lines;
-    size_t start = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == L'\r' || text[i] == L'\n') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
-                ++i;
-            }
-            start = ++i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
+    ForEachLine(text, [&lines](std::wstring_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -149,50 +134,52 @@ std::wstring Utf8ToWide(const std::string& bytes)
 {
     std::wstring out;
     out.reserve(bytes.size());
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<wchar_t>(lead));
-            ++i;
+    Utf8Decoder decoder;
+    decoder.Append(bytes.data(), bytes.size(), out);
+    decoder.Finish(out);
+    return out;
+}
+
+void Utf8Decoder::Append(const char* bytes, size_t size, std::wstring& out)
+{
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (missing_ > 0) {
+            if (c >= low_ && c <= high_) {
+                cp_ = (cp_ << 6) | (c & 0x3F);
+                low_ = 0x80;
+                high_ = 0xBF;
+                if (--missing_ == 0) AppendUtf16(out, cp_);
+                continue;
+            }
+            // One U+FFFD for the longest valid start of a sequence; the byte
+            // that broke it starts afresh.
+            AppendUtf16(out, kReplacement);
+            missing_ = 0;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<wchar_t>(c));
             continue;
         }
         // The allowed range of the second byte rules out overlong forms,
         // surrogates and code points above U+10FFFF.
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        char32_t cp = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) { length = 2; cp = lead & 0x1F; }
-        else if (lead == 0xE0)            { length = 3; cp = lead & 0x0F; low = 0xA0; }
-        else if (lead == 0xED)            { length = 3; cp = lead & 0x0F; high = 0x9F; }
-        else if (lead >= 0xE1 && lead <= 0xEF) { length = 3; cp = lead & 0x0F; }
-        else if (lead == 0xF0)            { length = 4; cp = lead & 0x07; low = 0x90; }
-        else if (lead >= 0xF1 && lead <= 0xF3) { length = 4; cp = lead & 0x07; }
-        else if (lead == 0xF4)            { length = 4; cp = lead & 0x07; high = 0x8F; }
-        else {
-            AppendUtf16(out, kReplacement);
-            ++i;
-            continue;
-        }
-        // One U+FFFD for the longest valid start of a sequence, then go on
-        // with the byte that broke it.
-        size_t j = i + 1;
-        bool complete = true;
-        for (int k = 1; k < length; ++k, ++j) {
-            const unsigned char c = j < n ? static_cast<unsigned char>(bytes[j]) : 0;
-            if (j >= n || c < low || c > high) {
-                complete = false;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-            low = 0x80;
-            high = 0xBF;
-        }
-        AppendUtf16(out, complete ? cp : kReplacement);
-        i = j;
+        low_ = 0x80;
+        high_ = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)      { missing_ = 1; cp_ = c & 0x1F; }
+        else if (c == 0xE0)              { missing_ = 2; cp_ = c & 0x0F; low_ = 0xA0; }
+        else if (c == 0xED)              { missing_ = 2; cp_ = c & 0x0F; high_ = 0x9F; }
+        else if (c >= 0xE1 && c <= 0xEF) { missing_ = 2; cp_ = c & 0x0F; }
+        else if (c == 0xF0)              { missing_ = 3; cp_ = c & 0x07; low_ = 0x90; }
+        else if (c >= 0xF1 && c <= 0xF3) { missing_ = 3; cp_ = c & 0x07; }
+        else if (c == 0xF4)              { missing_ = 3; cp_ = c & 0x07; high_ = 0x8F; }
+        else AppendUtf16(out, kReplacement);
     }
-    return out;
+}
+
+void Utf8Decoder::Finish(std::wstring& out)
+{
+    if (missing_ > 0) AppendUtf16(out, kReplacement);
+    missing_ = 0;
 }
 
 std::string WideToUtf8(const std::wstring& text)

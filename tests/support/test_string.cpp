@@ -99,6 +99,31 @@ TEST(Utf8ToWide, ReplacesEachInvalidSequenceAndKeepsTheRest)
     }
 }
 
+// Bytes that arrive in pieces: every cut of inputs that hold each kind of
+// sequence, valid, broken and cut short, gives the text of the whole.
+TEST(Utf8Decoder, GivesTheWholeTextForEveryCut)
+{
+    const std::string inputs[] = {
+        "a\xE4\xB8\xAD\xF0\x9F\x98\x80" "b",
+        "\xE4\xB8" "a\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80\xC0\xAF\xFF",
+        "\xF0\x9F\x98",
+    };
+    for (const std::string& bytes : inputs) {
+        const std::wstring whole = Utf8ToWide(bytes);
+        for (size_t first = 0; first <= bytes.size(); ++first) {
+            for (size_t second = first; second <= bytes.size(); ++second) {
+                std::wstring text;
+                Utf8Decoder decoder;
+                decoder.Append(bytes.data(), first, text);
+                decoder.Append(bytes.data() + first, second - first, text);
+                decoder.Append(bytes.data() + second, bytes.size() - second, text);
+                decoder.Finish(text);
+                EXPECT_EQ(text, whole) << "cuts at " << first << " and " << second;
+            }
+        }
+    }
+}
+
 TEST(WideToUtf8, RoundTripsAndReplacesLoneSurrogates)
 {
     const std::wstring text = std::wstring(L"中文 a\0", 5) + wchar_t(0xD83D) + wchar_t(0xDE00) + wchar_t(0xFFFD);
