@@ -30,15 +30,15 @@ std::vector<std::wstring> ParseDeviceList(const std::wstring& output)
 bool PushSucceeded(const std::wstring& output)
 {
     const size_t p = output.find(L"bytes in");
-    if (p == std::wstring::npos || p == 0) {
-        return false;
-    }
+    // An empty file's summary has no byte count: "LOCAL: 1 file pushed."
+    bool summary = p != std::wstring::npos && p != 0;
     for (const auto& line : SplitLines(output)) {
         if (StartsWith(line, L"adb: error:") || StartsWith(line, L"adb.exe: error:")) {
             return false;
         }
+        summary = summary || line.find(L": 1 file pushed") != std::wstring::npos;
     }
-    return true;
+    return summary;
 }
 
 bool InstallSucceeded(const std::wstring& output)

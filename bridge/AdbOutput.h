@@ -10,8 +10,9 @@
 // not devices.
 std::vector<std::wstring> ParseDeviceList(const std::wstring& output);
 
-// adb's push summary ("... (N bytes in T s)") is printed also when the copy
-// failed and its error line follows, so success also needs no error line.
+// adb's push summary ("... (N bytes in T s)"; for an empty file adb 1.0.40
+// prints only "LOCAL: 1 file pushed.") is printed also when the copy failed
+// and its error line follows, so success also needs no error line.
 bool PushSucceeded(const std::wstring& output);
 
 // An install succeeded when adb (or the device's package manager) printed a

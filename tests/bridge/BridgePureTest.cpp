@@ -157,6 +157,11 @@ TEST(PushSucceeded, SummaryWithoutErrorLine)
     const Case cases[] = {
         {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. 2.1 MB/s (12345 bytes in 0.050s)\r\n", true},
         {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. (0 bytes in 0.001s)\n", true},
+        // adb 1.0.40, an empty file: no byte count at all.
+        {L"[   ?] /sdcard/.nomedia: 0/?\r\nC:\\p\\.nomedia: 1 file pushed.\r\n", true},
+        {L"C:\\p\\.nomedia: 1 file pushed.\r\nadb: error: failed to copy 'C:\\p\\.nomedia' to '/sdcard/.nomedia': "
+         L"remote couldn't create file: Permission denied\r\n", false},
+        {L"C:\\p\\a.obb: 0 files pushed.\r\n", false},
         {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. 2.1 MB/s (12345 bytes in 0.005s)\r\n"
          L"adb: error: failed to copy 'C:\\p\\a.obb' to '/sdcard/a.obb': remote couldn't create file: Permission denied\r\n", false},
         {L"adb.exe: error: failed to copy 'a' to 'b': remote couldn't create file: Is a directory\r\n"

@@ -8,28 +8,6 @@
 
 namespace {
 
-// The smallest zip that holds AndroidManifest.xml (stored, no compression).
-std::string GoodApk()
-{
-    const std::string name = "AndroidManifest.xml";
-    const std::string data = "<manifest/>";
-    auto u16 = [](unsigned v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
-    auto u32 = [&](unsigned v) { return u16(v & 0xFFFF) + u16(v >> 16); };
-    unsigned crc = 0xFFFFFFFF;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    crc = ~crc;
-    const std::string common = u16(20) + u16(0) + u16(0) + u16(0) + u16(0) + u32(crc) + u32(unsigned(data.size())) +
-                               u32(unsigned(data.size())) + u16(unsigned(name.size())) + u16(0);
-    const std::string local = u32(0x04034b50) + common + name + data;
-    const std::string central = u32(0x02014b50) + u16(20) + common + u16(0) + u16(0) + u16(0) + u32(0) + u32(0) + name;
-    const std::string end = u32(0x06054b50) + u16(0) + u16(0) + u16(1) + u16(1) + u32(unsigned(central.size())) +
-                            u32(unsigned(local.size())) + u16(0);
-    return local + central + end;
-}
-
 // "phone" lacks the cmd feature (push to /data/local/tmp, pm install, rm);
 // "modern" has it, and adb streams the APK to "cmd package install".
 class InstallRealAdbTest : public RealAdbTest, public ::testing::WithParamInterface<const char*> {

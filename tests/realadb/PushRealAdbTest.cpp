@@ -104,6 +104,21 @@ TEST_F(PushRealAdbTest, LargeFileArrivesWhole)
     EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/obb/large data.obb", bytes));
 }
 
+// For an empty file adb 1.0.40 prints no byte count at all, only
+// "LOCAL: 1 file pushed." (".nomedia" files are empty, and common).
+TEST_F(PushRealAdbTest, EmptyFilesAreSuccessesAndFailuresStayFailures)
+{
+    const std::wstring local = LocalFile(L".nomedia", "");
+    const std::wstring output = RunAdb(PushCommand(phone.serial, local, L"/sdcard/Download/.nomedia"));
+    EXPECT_EQ(output.find(L"bytes in"), std::wstring::npos) << Narrow(output);
+    EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/Android/data/"), 1);
+    EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/data/.nomedia", ""));
+    EXPECT_EQ(PushFile(phone.serial, LocalFile(L"空 文件.txt", ""), L"/sdcard/新 目录/空 文件.txt"), 1);
+    EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/新 目录/空 文件.txt", ""));
+    EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/denied/.nomedia"), -1);
+    EXPECT_FALSE(DeviceFileExists(phone, L"/sdcard/denied/.nomedia"));
+}
+
 // adb prints "N bytes in T s" also for a copy that failed.
 TEST_F(PushRealAdbTest, FailedPushesAreFailuresDespiteBytesIn)
 {

@@ -34,6 +34,10 @@ std::wstring LocalFile(const std::wstring& name, const std::string& bytes);
 
 std::string Narrow(const std::wstring& text);
 
+// The smallest APK the simulated device's pm accepts: a zip that holds
+// AndroidManifest.xml.
+std::string GoodApk();
+
 class RealAdbTest : public ::testing::Test {
 protected:
     void SetUp() override;
