@@ -15,8 +15,9 @@ namespace {
 constexpr wchar_t kApkName[] = L"游戏 安装包.apk";
 constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
 constexpr wchar_t kConfirm[] = L"本操作可能会耗费比较长的时间,请耐心等待.";
-// Every adb.exe run under Wine costs about a second.
-constexpr DWORD kJobWaitMs = 150000;
+// A job takes about ten seconds here; both tests must fit in CTest's limit
+// even when both fail slowly.
+constexpr DWORD kJobWaitMs = 90000;
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 
