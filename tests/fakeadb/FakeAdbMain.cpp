@@ -400,8 +400,9 @@ int FakeAdb::Push(const std::wstring& serial, size_t at)
         GetFileAttributesExW(local.c_str(), GetFileExInfoStandard, &data);
         const unsigned long long length = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         const std::wstring size = std::to_wstring(length);
-        const std::wstring summary = local + L": 1 file pushed, 0 skipped. " + (length == 0 ? L"" : L"2.1 MB/s ") +
-                                     L"(" + size + L" bytes in 0.005s)";
+        // adb leaves the whole rate part out when no byte was sent.
+        const std::wstring summary = local + L": 1 file pushed, 0 skipped." +
+                                     (length == 0 ? L"" : L" 2.1 MB/s (" + size + L" bytes in 0.005s)");
         const std::wstring failed = L"adb: error: failed to copy '" + local + L"' to '" + remote + L"': remote couldn't create file: ";
 
         auto parts = DevicePathComponents(remote);
