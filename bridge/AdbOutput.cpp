@@ -14,16 +14,14 @@ bool StartsWith(const std::wstring& text, const wchar_t* prefix)
 std::vector<std::wstring> ParseDeviceList(const std::wstring& output)
 {
     std::vector<std::wstring> serials;
-    // SplitLines ends a line at a lone CR too, so "\r\r\n" leaves no CR behind.
-    for (const auto& line : SplitLines(output)) {
+    // A line ends at a lone CR too, so "\r\r\n" leaves no CR behind. The
+    // output may be large; its lines are looked at in place.
+    ForEachLine(output, [&serials](std::wstring_view line) {
         const size_t tab = line.find(L'\t');
-        if (tab == std::wstring::npos || tab == 0) {
-            continue;
+        if (tab != std::wstring_view::npos && tab != 0 && line.substr(tab + 1) == L"device") {
+            serials.emplace_back(line.substr(0, tab));
         }
-        if (line.compare(tab + 1, std::wstring::npos, L"device") == 0) {
-            serials.push_back(line.substr(0, tab));
-        }
-    }
+    });
     return serials;
 }
 
