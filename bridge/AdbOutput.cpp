@@ -9,6 +9,12 @@ bool StartsWith(const std::wstring& text, const wchar_t* prefix)
     return text.compare(0, std::char_traits<wchar_t>::length(prefix), prefix) == 0;
 }
 
+bool EndsWith(const std::wstring& text, const wchar_t* suffix)
+{
+    const std::wstring tail(suffix);
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 }  // namespace
 
 std::vector<std::wstring> ParseDeviceList(const std::wstring& output)
@@ -28,13 +34,15 @@ std::vector<std::wstring> ParseDeviceList(const std::wstring& output)
 bool PushSucceeded(const std::wstring& output)
 {
     const size_t p = output.find(L"bytes in");
-    // An empty file's summary has no byte count: "LOCAL: 1 file pushed."
     bool summary = p != std::wstring::npos && p != 0;
     for (const auto& line : SplitLines(output)) {
         if (StartsWith(line, L"adb: error:") || StartsWith(line, L"adb.exe: error:")) {
             return false;
         }
-        summary = summary || line.find(L": 1 file pushed") != std::wstring::npos;
+        // An empty file's summary has no byte count: the whole line is
+        // "LOCAL: 1 file pushed." (older adb) or "... pushed, 0 skipped.";
+        // a summary cut short by a dying adb is no summary.
+        summary = summary || EndsWith(line, L": 1 file pushed.") || EndsWith(line, L": 1 file pushed, 0 skipped.");
     }
     return summary;
 }

@@ -161,6 +161,10 @@ TEST(PushSucceeded, SummaryWithoutErrorLine)
         {L"[   ?] /sdcard/.nomedia: 0/?\r\nC:\\p\\.nomedia: 1 file pushed.\r\n", true},
         {L"C:\\p\\.nomedia: 1 file pushed.\r\nadb: error: failed to copy 'C:\\p\\.nomedia' to '/sdcard/.nomedia': "
          L"remote couldn't create file: Permission denied\r\n", false},
+        {L"C:\\p\\a.obb: 1 file pushed, 0 skipped.\r\n", true},
+        // An adb that died in the middle of its summary proves nothing.
+        {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. 2.1 MB/s (30000 by", false},
+        {L"C:\\p\\a.obb: 1 file pushed", false},
         {L"C:\\p\\a.obb: 0 files pushed.\r\n", false},
         {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. 2.1 MB/s (12345 bytes in 0.005s)\r\n"
          L"adb: error: failed to copy 'C:\\p\\a.obb' to '/sdcard/a.obb': remote couldn't create file: Permission denied\r\n", false},
