@@ -13,13 +13,19 @@ void TLabel::CreateWnd(HWND parent, int id) {
 }
 
 void TLabel::TextChanged() {
-  if (AutoSize) ApplyLayout();
+  // A new text keeps the font and the place: only the size follows it. Status
+  // texts change once per uploaded file, so this stays cheap.
+  if (AutoSize) FitText();
   InvalidateRect(handle_, nullptr, TRUE);
 }
 
 void TLabel::ApplyLayout() {
   TControl::ApplyLayout();
-  if (!handle_ || !AutoSize) return;
+  if (AutoSize) FitText();
+}
+
+void TLabel::FitText() {
+  if (!handle_) return;
   HDC dc = GetDC(handle_);
   if (!dc) return;
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(handle_, WM_GETFONT, 0, 0)));

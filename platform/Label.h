@@ -22,4 +22,7 @@ public:
 protected:
   void CreateWnd(HWND parent, int id) override;
   void TextChanged() override;
+
+private:
+  void FitText();
 };
