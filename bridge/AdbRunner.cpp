@@ -120,7 +120,7 @@ std::wstring Drain(HANDLE pipe, HANDLE process)
         return text;
     }
     Utf8Decoder decoder;
-    const DWORD chunk = 64 * 1024;
+    const DWORD chunk = 256 * 1024;
     std::unique_ptr<char[]> buffer(new char[chunk]);
     bool childEnded = false;
     for (;;) {

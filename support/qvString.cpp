@@ -143,6 +143,16 @@ std::wstring Utf8ToWide(const std::string& bytes)
 void Utf8Decoder::Append(const char* bytes, size_t size, std::wstring& out)
 {
     for (size_t i = 0; i < size; ++i) {
+        if (missing_ == 0 && static_cast<unsigned char>(bytes[i]) < 0x80) {
+            // adb's output is mostly ASCII: copy a whole run at once.
+            size_t end = i;
+            while (end < size && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+            const size_t at = out.size();
+            out.resize(at + (end - i));
+            for (size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<wchar_t>(bytes[k]);
+            i = end - 1;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (missing_ > 0) {
             if (c >= low_ && c <= high_) {

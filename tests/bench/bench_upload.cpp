@@ -4,37 +4,14 @@
 #include <chrono>
 
 #include "BenchCommon.h"
+#include "PlainRun.h"
 
 namespace {
 
-// One run the plain way: CreateProcess, read the pipe to its end, wait.
-double PlainRun(const std::wstring& exe, const std::wstring& commandLine, const std::wstring& folder) {
+// One run the plain way, timed.
+double PlainRunSeconds(const std::wstring& exe, const std::wstring& commandLine, const std::wstring& folder) {
   const auto start = std::chrono::steady_clock::now();
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  CreatePipe(&readEnd, &writeEnd, &inherit, 0);
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-  si.wShowWindow = SW_HIDE;
-  si.hStdOutput = si.hStdError = writeEnd;
-  std::wstring line = commandLine;
-  PROCESS_INFORMATION pi = {};
-  if (CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr, folder.c_str(), &si,
-                     &pi)) {
-    CloseHandle(writeEnd);
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    }
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  } else {
-    CloseHandle(writeEnd);
-  }
-  CloseHandle(readEnd);
+  PlainRun(exe, commandLine, folder, false);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -57,7 +34,7 @@ int wmain() {
   fakeadb::ClearState(package.stateFolder());
   package.scenario.Write(package.path() + L"fakeadb.ini");
   double plainSeconds = 0;
-  for (const auto& run : runs) plainSeconds += PlainRun(package.path() + L"adb.exe", run.commandLine, package.path());
+  for (const auto& run : runs) plainSeconds += PlainRunSeconds(package.path() + L"adb.exe", run.commandLine, package.path());
 
   std::printf("upload of %d files: %zu adb runs, job %.2f s, plain loop %.2f s, Tarvel CPU %.2f s\n", kFiles,
               runs.size(), jobSeconds, plainSeconds, job.cpuSeconds);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "bridge/UnitAdb.h"
+#include "tests/bench/PlainRun.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
 
 namespace {
@@ -26,40 +27,6 @@ double CpuSeconds()
     GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
     auto s = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7; };
     return s(k) + s(u);
-}
-
-// The same child with an anonymous pipe, waited for and read the plain way.
-size_t PlainRun(const std::wstring& exe, const std::wstring& commandLine, bool read)
-{
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    CreatePipe(&readEnd, &writeEnd, &sa, 0);
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_HIDE;
-    si.hStdOutput = si.hStdError = writeEnd;
-    PROCESS_INFORMATION pi = {};
-    std::wstring cmd = commandLine;
-    size_t total = 0;
-    if (CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(writeEnd);
-        writeEnd = nullptr;
-        if (read) {
-            std::string bytes;
-            char buf[1 << 18];
-            DWORD got = 0;
-            while (ReadFile(readEnd, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-            total = bytes.size();
-        }
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    }
-    if (writeEnd) CloseHandle(writeEnd);
-    CloseHandle(readEnd);
-    return total;
 }
 
 size_t MemoryBytes()
@@ -108,7 +75,7 @@ int wmain()
     const double memory = static_cast<double>(sampler.Stop()) / (256.0 * 1048576.0);
 
     start = Clock::now();
-    const size_t plainBytes = PlainRun(exe, L"adb fake mb:256", true);
+    const size_t plainBytes = PlainRun(exe, L"adb fake mb:256", L"", true);
     const double plainTime = Seconds(start);
 
     const int runs = 20;
@@ -117,7 +84,7 @@ int wmain()
     for (int i = 0; i < runs; ++i) RunCaptured(exe, L"adb fake", folder);
     const double ours = Seconds(start);
     start = Clock::now();
-    for (int i = 0; i < runs; ++i) PlainRun(exe, L"adb fake", false);
+    for (int i = 0; i < runs; ++i) PlainRun(exe, L"adb fake", L"", false);
     const double bare = Seconds(start);
 
     const double cpu0 = CpuSeconds();
