@@ -1,41 +1,82 @@
-// Start-up: from process start to the main window on screen, against the
-// time of the "adb devices" run that the window's creation makes.
+// Start-up: from process start to the main window on screen, against what any
+// program pays here for the same road: starting a small window program and
+// showing its window, plus one plain run of "adb devices". Under Wine that
+// floor alone is several hundred milliseconds, so the goal is measured beyond it.
 #include <algorithm>
 #include <chrono>
 
 #include "BenchCommon.h"
+#include "PlainRun.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Milliseconds from starting exe to a top-level window with this caption.
+double ShowTime(const std::wstring& exe, const std::wstring& caption) {
+  STARTUPINFOW si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  std::wstring line = L"\"" + exe + L"\"";
+  const auto start = Clock::now();
+  if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  drive::WindowQuery query;
+  query.caption = caption;
+  query.processId = pi.dwProcessId;
+  HWND window = nullptr;
+  while (!window && Clock::now() - start < std::chrono::seconds(20)) {
+    const auto found = drive::FindTopWindows(query);
+    if (!found.empty()) window = found.front();
+  }
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  TerminateProcess(pi.hProcess, 0);
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return window ? ms : -1;
+}
+
+}  // namespace
 
 int wmain() {
   const int kRounds = 5;
-  std::vector<double> startups, devices;
+  std::vector<double> startups, floors, devices;
   for (int round = 0; round < kRounds; ++round) {
     e2e::PackageFolder package(L"bench_startup");
     package.scenario.devices = {{faults::kSerial}};
     if (!faults::LayOut(package, "com.bench.game", {})) return 1;
     e2e::TarvelRun run;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     if (!run.Start(package)) return 1;
     drive::WindowQuery query;
     query.caption = e2e::MainCaption();
     query.processId = run.id();
     HWND window = nullptr;
-    while (!window && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+    while (!window && Clock::now() - start < std::chrono::seconds(20)) {
       const auto found = drive::FindTopWindows(query);
       if (!found.empty()) window = found.front();
     }
-    const double shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!window) return 1;
-    for (const auto& r : package.AdbRuns()) {
-      if (r.argv.size() == 2 && r.argv[1] == L"devices") devices.push_back(bench::RunSeconds(r));
-    }
-    startups.push_back(shown);
+    startups.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     run.CloseAndWait(window);
+
+    const double floor = ShowTime(drive::HostPath(TARVEL_DRIVER_SAMPLE), L"驱动样例窗口");
+    if (floor < 0) return 1;
+    floors.push_back(floor);
+    const auto adbStart = Clock::now();
+    PlainRun(package.path() + L"adb.exe", L"adb devices", package.path(), false);
+    devices.push_back(std::chrono::duration<double, std::milli>(Clock::now() - adbStart).count());
   }
-  if (devices.empty()) return 1;
-  std::sort(startups.begin(), startups.end());
-  std::sort(devices.begin(), devices.end());
-  const double startup = startups[startups.size() / 2] * 1000, adb = devices[devices.size() / 2] * 1000;
-  std::printf("start-up, median of %d: window shown after %.0f ms, adb devices took %.0f ms\n", kRounds, startup, adb);
-  bench::Report("start-up beyond the adb devices run", startup - adb, "ms", "<= 150 ms", startup - adb <= 150);
+  const double startup = Median(startups), floor = Median(floors), adb = Median(devices);
+  std::printf("start-up, median of %d: main window after %.0f ms; a bare window program %.0f ms; "
+              "a plain \"adb devices\" run %.0f ms\n",
+              kRounds, startup, floor, adb);
+  const double beyond = startup - floor - adb;
+  bench::Report("start-up beyond a bare window program and the adb devices run", beyond, "ms", "<= 150 ms",
+                beyond <= 150);
   return 0;
 }
