@@ -122,3 +122,19 @@ wine_set_dpi_now() {
   wineserver -p
   wine wineboot </dev/null >/dev/null 2>&1 || true
 }
+
+wine_ready() {
+  [ -f "$TARVEL_WINE_DIR/prefix.ready" ] && [ -f "$TARVEL_WINE_DIR/display" ] &&
+    kill -0 "$(cat "$TARVEL_WINE_DIR/xvfb.pid" 2>/dev/null)" 2>/dev/null
+}
+
+# Brings the display and the prefix up once for everybody who shares
+# TARVEL_WINE_DIR, and reuses them when they are up. Nothing Wine starts may
+# inherit the lock's descriptor, or the lock would stay taken for good.
+wine_ensure() {
+  mkdir -p "$TARVEL_WINE_DIR"
+  if ! wine_ready; then
+    ( flock 9; wine_ready || wine_start 9>&- ) 9>"$TARVEL_WINE_DIR/.lock"
+  fi
+  wine_vars
+}

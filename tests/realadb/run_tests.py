@@ -48,13 +48,8 @@ class Wine:
     def __init__(self, adb_dir, work):
         self.adb_dir, self.work = adb_dir, work
         self.env = dict(os.environ)
-        # As tools/wine-run: bring the prefix and display up only when they are not
-        # (wine_start waits for a running wineserver to end). The lock only then:
-        # a wineserver started under it keeps the lock's descriptor for good.
-        script = ("source %s/tools/wine-env.sh; mkdir -p \"$TARVEL_WINE_DIR\"; "
-                  "ready() { [ -f \"$TARVEL_WINE_DIR/display\" ] && [ -f \"$TARVEL_WINE_DIR/prefix.ready\" ]; }; "
-                  "ready || ( flock 9; ready || wine_start ) 9>\"$TARVEL_WINE_DIR/.lock\" </dev/null >/dev/null 2>&1; "
-                  "wine_vars; env -0" % ROOT)
+        # As tools/wine-run: the prefix and display come up once and are reused.
+        script = ("source %s/tools/wine-env.sh; wine_ensure </dev/null >/dev/null 2>&1; env -0" % ROOT)
         out = subprocess.run(["bash", "-c", script], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL, check=True).stdout
         self.env = dict(item.split("=", 1) for item in out.decode().split("\0") if "=" in item)
