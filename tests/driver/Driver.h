@@ -118,6 +118,9 @@ class Program {
 // Build paths come in as UTF-8.
 std::wstring HostPath(const std::string& path);
 
+// One line of UTF-8 on stdout (LF), for the console programs over the driver.
+void PrintLine(const std::wstring& text);
+
 // Screen pixels of a window (its whole frame) or of the whole screen, saved
 // as a PNG file. The window is brought to the top first.
 bool SaveWindowScreenshot(HWND window, const std::wstring& pngPath);

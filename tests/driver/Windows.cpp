@@ -68,14 +68,21 @@ DWORD ProcessOf(HWND window) {
 std::wstring ReadText(HWND hwnd) {
   DWORD_PTR length = 0;
   if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length)) return {};
-  std::wstring text(length + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                           SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied)) {
-    return {};
+  // The text may grow between the two messages (a status label of a running
+  // job): a buffer filled to its end is read again, larger.
+  for (;;) {
+    std::wstring text(length + 64, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied)) {
+      return {};
+    }
+    if (copied + 1 < text.size()) {
+      text.resize(copied);
+      return text;
+    }
+    length = text.size() * 2;
   }
-  text.resize(copied);
-  return text;
 }
 
 bool WaitText(HWND hwnd, const std::wstring& expected, DWORD timeoutMs) {

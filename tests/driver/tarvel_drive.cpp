@@ -27,13 +27,7 @@ const wchar_t kUsage[] =
     L"  wait PID                   wait for a process; prints its exit code\n"
     L"Exit code 0 on success, 1 when something was not found, 2 on bad usage.\n";
 
-void Print(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fputc('\n', stdout);
-}
+void Print(const std::wstring& text) { drive::PrintLine(text); }
 
 int Fail(const std::wstring& why) {
   Print(L"error: " + why);

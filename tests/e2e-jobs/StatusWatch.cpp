@@ -5,33 +5,16 @@
 //   status-watch EXE [ARGUMENT]
 #include <windows.h>
 
-#include <cstdio>
-#include <cwchar>
 #include <map>
 #include <string>
 
+#include "Driver.h"
+
 namespace {
 
-void Print(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
-
-std::wstring TextOf(HWND window) {
-  wchar_t buffer[1024] = {};
-  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 500, nullptr);
-  return buffer;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
-}
+using drive::ClassOf;
+using drive::PrintLine;
+using drive::ReadText;
 
 struct Watch {
   DWORD processId;
@@ -41,9 +24,9 @@ struct Watch {
 BOOL CALLBACK OnChild(HWND child, LPARAM parameter) {
   auto& watch = *reinterpret_cast<Watch*>(parameter);
   if (ClassOf(child) != L"Static") return TRUE;
-  const std::wstring text = TextOf(child);
+  const std::wstring text = ReadText(child);
   auto& last = watch.seen[child];
-  if (text != last && text.rfind(L"状态:", 0) == 0) Print(L"status: " + text);
+  if (text != last && text.rfind(L"状态:", 0) == 0) PrintLine(L"status: " + text);
   last = text;
   return TRUE;
 }
@@ -54,7 +37,7 @@ BOOL CALLBACK OnTop(HWND window, LPARAM parameter) {
   GetWindowThreadProcessId(window, &owner);
   if (owner != watch.processId || !IsWindowVisible(window)) return TRUE;
   if (ClassOf(window) == L"#32770" && GetDlgItem(window, 0xFFFF)) {
-    Print(L"box: " + TextOf(GetDlgItem(window, 0xFFFF)));
+    PrintLine(L"box: " + ReadText(GetDlgItem(window, 0xFFFF)));
     PostMessageW(GetDlgItem(window, IDOK), BM_CLICK, 0, 0);
     Sleep(200);
     return TRUE;
@@ -64,7 +47,7 @@ BOOL CALLBACK OnTop(HWND window, LPARAM parameter) {
 }
 
 BOOL CALLBACK OnViewer(HWND window, LPARAM parameter) {
-  const std::wstring caption = TextOf(window);
+  const std::wstring caption = ReadText(window);
   if (!IsWindowVisible(window) || caption.rfind(L"使用教程游戏前必看.txt", 0) != 0) return TRUE;
   *reinterpret_cast<HWND*>(parameter) = window;
   return FALSE;
@@ -80,7 +63,7 @@ int wmain(int argc, wchar_t** argv) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(argv[1], &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-    Print(L"error: cannot start " + std::wstring(argv[1]));
+    PrintLine(L"error: cannot start " + std::wstring(argv[1]));
     return 1;
   }
   CloseHandle(started.hThread);
@@ -90,19 +73,19 @@ int wmain(int argc, wchar_t** argv) {
   while (WaitForSingleObject(started.hProcess, 10) == WAIT_TIMEOUT) {
     EnumWindows(OnTop, reinterpret_cast<LPARAM>(&watch));
     if ((waited += 10) > 120000) {
-      Print(L"error: still running after two minutes");
+      PrintLine(L"error: still running after two minutes");
       TerminateProcess(started.hProcess, 1);
     }
   }
   DWORD code = 1;
   GetExitCodeProcess(started.hProcess, &code);
   CloseHandle(started.hProcess);
-  Print(L"exit: " + std::to_wstring(code));
+  PrintLine(L"exit: " + std::to_wstring(code));
   for (int i = 0; i < 100; ++i) {
     HWND viewer = nullptr;
     EnumWindows(OnViewer, reinterpret_cast<LPARAM>(&viewer));
     if (viewer) {
-      Print(L"tutorial: " + TextOf(viewer));
+      PrintLine(L"tutorial: " + ReadText(viewer));
       Sleep(1000);   // long enough for a screenshot
       PostMessageW(viewer, WM_CLOSE, 0, 0);
       break;
