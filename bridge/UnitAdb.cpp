@@ -10,6 +10,7 @@
 #include "bridge/AdbOutput.h"
 #include "bridge/UnitSelectDrive.h"
 #include "support/qvFiles.h"
+#include "support/qvFolderListing.h"
 #include "support/qvPaths.h"
 #include "support/qvString.h"
 
@@ -154,26 +155,17 @@ int InstallApk(const std::wstring& serial, const std::wstring& apkPath)
 
 int CountFiles(const std::wstring& folder)
 {
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) {
+    FolderListing listing(folder);
+    if (!listing.opened()) {
         return 0;
     }
     int count = 0;
     do {
-        const std::wstring name = entry.cFileName;
-        if (name == L"." || name == L"..") {
+        const WIN32_FIND_DATAW& entry = listing.entry();
+        if (IsDotEntry(entry.cFileName) || IsLinkedFolder(entry.dwFileAttributes)) {
             continue;
         }
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            // A linked folder is not walked: it may point anywhere, or at itself.
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                count += CountFiles(folder + name + L"\\");
-            }
-        } else {
-            ++count;
-        }
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
+        count += IsFolderEntry(entry.dwFileAttributes) ? CountFiles(folder + entry.cFileName + L"\\") : 1;
+    } while (listing.Next());
     return count;
 }

@@ -5,38 +5,8 @@
 #include "bridge/UnitAdb.h"
 #include "jobs/qvThread.h"
 #include "support/qvFiles.h"
+#include "support/qvFolderListing.h"
 #include "support/qvPaths.h"
-
-namespace {
-
-// A listing of every entry of a folder, hidden and system ones too; closed on
-// every path.
-class FolderListing {
-public:
-  explicit FolderListing(const std::wstring& folder)
-      : find_(FindFirstFileW((folder + L"*").c_str(), &entry_)) {}
-  ~FolderListing() {
-    if (opened()) FindClose(find_);
-  }
-  FolderListing(const FolderListing&) = delete;
-  FolderListing& operator=(const FolderListing&) = delete;
-
-  bool opened() const { return find_ != INVALID_HANDLE_VALUE; }
-  const WIN32_FIND_DATAW& entry() const { return entry_; }
-  bool Next() { return FindNextFileW(find_, &entry_) != FALSE; }
-
-private:
-  WIN32_FIND_DATAW entry_{};
-  HANDLE find_;
-};
-
-bool IsDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-
-// A linked folder (symbolic link or junction) may point anywhere, also back
-// up the tree: it is neither counted nor walked, as in CountFiles.
-bool IsLinkedFolder(DWORD attributes) { return IsDirectory(attributes) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT); }
-
-}  // namespace
 
 int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& obbId,
                  bool showEachFile) {
@@ -58,9 +28,9 @@ int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& seria
   int failures = 0;
   do {
     const WIN32_FIND_DATAW& entry = listing.entry();
+    if (IsDotEntry(entry.cFileName)) continue;
     const std::wstring name = entry.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (!IsDirectory(entry.dwFileAttributes)) {
+    if (!IsFolderEntry(entry.dwFileAttributes)) {
       ++done;
       ShowState(worker, window,
                 L"正在上传数据包(" + std::to_wstring(done) + L"/" + std::to_wstring(total) + L"),请耐心等待...");
