@@ -3,7 +3,7 @@
 // two actions and the publisher's link.
 #include <string>
 
-#include "app/StatusWindow.h"
+#include "jobs/StatusWindow.h"
 #include "platform/Button.h"
 #include "platform/Form.h"
 #include "platform/Label.h"

@@ -2,7 +2,7 @@
 // The progress window of the unattended mode; its timer starts the job.
 #include <string>
 
-#include "app/StatusWindow.h"
+#include "jobs/StatusWindow.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/Timer.h"

@@ -4,7 +4,7 @@
 // Every routine runs on the job's worker and returns how many pushes failed.
 #include <string>
 
-#include "app/StatusWindow.h"
+#include "jobs/StatusWindow.h"
 #include "platform/Thread.h"
 
 // Every *.obb of the package folder to "/sdcard/Android/obb/" + obbId + "/",

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/StatusWindow.h"
+#include "jobs/StatusWindow.h"
 #include "platform/Thread.h"
 
 // Free texts for the event handlers; copied by value.
