@@ -4,10 +4,14 @@
 #include "app/ArgumentCount.h"
 #include "app/UnitMainApk.h"
 #include "app/UnitState.h"
+#include "bridge/UnitAdb.h"
+#include "bridge/UnitSelectDrive.h"
 #include "platform/Application.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // AdbPath is already set: the bridge sets it when its module starts.
+  // AdbPath is already set: the bridge sets it when its module starts. The
+  // picker goes in before any window or worker can ask for a device.
+  SetDevicePicker(PickDevice);
   Application.Initialize();
   Application.MainFormOnTaskBar = true;
   if (CountArguments(GetCommandLineW()) <= 0) {

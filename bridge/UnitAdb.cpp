@@ -4,11 +4,11 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "bridge/AdbCommands.h"
 #include "bridge/AdbOutput.h"
-#include "bridge/UnitSelectDrive.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
 #include "support/qvPaths.h"
@@ -16,6 +16,18 @@
 
 // Set when the module starts, before any window exists.
 std::wstring AdbPath = PackageFolder() + L"adb.exe";
+
+namespace {
+
+// Written once at start-up, only read afterwards (also from workers).
+DevicePicker devicePicker;
+
+}  // namespace
+
+void SetDevicePicker(DevicePicker picker)
+{
+    devicePicker = std::move(picker);
+}
 
 std::wstring RunAdb(const std::wstring& commandLine)
 {
@@ -39,24 +51,12 @@ void ConnectLocalEmulator()
 
 std::wstring SelectDevice()
 {
-    const std::vector<std::wstring> serials = SplitLines(ListDevices());
-    if (serials.size() == 1) {
-        return serials[0];
-    }
-    if (serials.empty()) {
-        return std::wstring();
-    }
-    return PickDevice(serials);
+    return SelectFromDeviceList(ListDevices(), devicePicker);
 }
 
 std::wstring AcquireDevice()
 {
-    std::wstring serial = SelectDevice();
-    if (serial.empty()) {
-        ConnectLocalEmulator();
-        serial = SelectDevice();
-    }
-    return serial == L"-1" ? std::wstring() : serial;
+    return AcquireFromDeviceLists(ListDevices, ConnectLocalEmulator, devicePicker);
 }
 
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder)

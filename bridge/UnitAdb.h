@@ -2,7 +2,14 @@
 // Everything the program does to a device is one run of adb.exe through here.
 #include <string>
 
+#include "bridge/DeviceChoice.h"
+
 extern std::wstring AdbPath;   // package folder + "adb.exe", set before any window exists
+
+// The window that lets the user choose among several ready devices. The
+// program sets it at start-up, before any window or worker exists; until then
+// several devices count as a picker closed without a choice.
+void SetDevicePicker(DevicePicker picker);
 
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine, const std::wstring& workingFolder);
 std::wstring RunAdb(const std::wstring& commandLine);

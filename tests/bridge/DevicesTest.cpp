@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PackageFixture.h"
-#include "PickDeviceStub.h"
+#include "ScriptedPicker.h"
 #include "bridge/UnitAdb.h"
 
 namespace {
@@ -16,14 +16,19 @@ protected:
     void SetUp() override
     {
         PackageFixture::SetUp();
-        pickstub::clickedRow = -1;
-        pickstub::shown.clear();
+        SetDevicePicker(picker.Picker());
+    }
+    void TearDown() override
+    {
+        SetDevicePicker(nullptr);
+        PackageFixture::TearDown();
     }
     void Devices(std::vector<fakeadb::Device> devices)
     {
         scenario.devices = std::move(devices);
         WriteScenario();
     }
+    ScriptedPicker picker;
 };
 
 TEST_F(DevicesTest, OneReadyDeviceNeedsNoPickerAndNoConnect)
@@ -34,7 +39,7 @@ TEST_F(DevicesTest, OneReadyDeviceNeedsNoPickerAndNoConnect)
     Devices({{L"emulator-5554", L"device"}, {L"old", L"offline"}});
     EXPECT_EQ(AcquireDevice(), L"emulator-5554");
     EXPECT_EQ(Commands(), (std::vector<Args>{kDevices}));
-    EXPECT_TRUE(pickstub::shown.empty());
+    EXPECT_TRUE(picker.shown.empty());
 }
 
 TEST_F(DevicesTest, NoDeviceTriesTheLocalEmulatorOnce)
@@ -52,24 +57,24 @@ TEST_F(DevicesTest, DevicesNotReadyAreNeverOffered)
     EXPECT_EQ(ListDevices(), L"");
     EXPECT_EQ(AcquireDevice(), L"");
     EXPECT_EQ(Commands(), (std::vector<Args>{kDevices, kDevices, kConnect, kDevices}));
-    EXPECT_TRUE(pickstub::shown.empty());
+    EXPECT_TRUE(picker.shown.empty());
 }
 
 TEST_F(DevicesTest, TwoDevicesAskThePicker)
 {
     Devices({{L"device01", L"device"}, {L"emulator-5556", L"device"}});
     EXPECT_EQ(ListDevices(), L"device01\r\nemulator-5556\r\n");
-    pickstub::clickedRow = 1;
+    picker.clickedRow = 1;
     EXPECT_EQ(AcquireDevice(), L"emulator-5556");
-    ASSERT_EQ(pickstub::shown.size(), 1u);
-    EXPECT_EQ(pickstub::shown[0], (Args{L"device01", L"emulator-5556"}));
+    ASSERT_EQ(picker.shown.size(), 1u);
+    EXPECT_EQ(picker.shown[0], (Args{L"device01", L"emulator-5556"}));
 }
 
 TEST_F(DevicesTest, ClosedPickerGivesNoDeviceAndNoConnect)
 {
     scenario.connect = fakeadb::ConnectResult::Appears;
     Devices({{L"A", L"device"}, {L"B", L"device"}});
-    pickstub::clickedRow = -1;
+    picker.clickedRow = -1;
     EXPECT_EQ(SelectDevice(), L"-1");
     EXPECT_EQ(AcquireDevice(), L"");
     EXPECT_EQ(Commands(), (std::vector<Args>{kDevices, kDevices}));
@@ -79,7 +84,7 @@ TEST_F(DevicesTest, MissingAdbMeansNoDevice)
 {
     DeleteFileW(AdbPath.c_str());
     EXPECT_EQ(AcquireDevice(), L"");
-    EXPECT_TRUE(pickstub::shown.empty());
+    EXPECT_TRUE(picker.shown.empty());
 }
 
 }  // namespace
