@@ -4,10 +4,14 @@
 
 #include <windows.h>
 
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "bridge/AdbCommands.h"
 #include "bridge/AdbOutput.h"
+#include "bridge/EmulatorPorts.h"
+#include "bridge/PortProbe.h"
 #include "bridge/UnitSelectDrive.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
@@ -16,6 +20,22 @@
 
 // Set when the module starts, before any window exists.
 std::wstring AdbPath = PackageFolder() + L"adb.exe";
+
+namespace {
+// A local port that listens accepts within a millisecond; this covers a busy machine.
+constexpr int kPortProbeWaitMs = 200;
+
+// Runs the work on a thread of its own, or here when no thread can be had.
+template <class Work>
+void RunAlongside(std::vector<std::thread>& threads, Work work)
+{
+    try {
+        threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        work();
+    }
+}
+}  // namespace
 
 std::wstring RunAdb(const std::wstring& commandLine)
 {
@@ -33,8 +53,18 @@ std::wstring ListDevices()
 
 void ConnectLocalEmulator()
 {
-    // Whether it worked shows in the next device list.
-    RunAdb(ConnectCommand());
+    // The plain connect (port 5555) runs while the other emulators' ports are
+    // probed; only a port that accepts gets an "adb connect", all of them at
+    // once, so a port that accepts but never answers holds up no other.
+    // Whether anything was attached shows in the next device list.
+    std::vector<std::thread> connects;
+    RunAlongside(connects, [] { RunAdb(ConnectCommand()); });
+    for (const int port : ListeningLocalPorts(EmulatorPorts(), kPortProbeWaitMs)) {
+        RunAlongside(connects, [port] { RunAdb(ConnectPortCommand(port)); });
+    }
+    for (auto& connect : connects) {
+        connect.join();
+    }
 }
 
 std::wstring SelectDevice()
