@@ -5,7 +5,6 @@
 
 #include "PackageFixture.h"
 #include "PickDeviceStub.h"
-#include "bridge/EmulatorPorts.h"
 #include "bridge/UnitAdb.h"
 #include "tests/fakeadb/LocalListener.h"
 
@@ -51,19 +50,12 @@ protected:
     static Args ConnectTo(int port) { return {L"connect", L"127.0.0.1:" + std::to_wstring(port)}; }
 };
 
-// The table's ports, Nox's first: the emulator the issue was found with.
-std::vector<int> TablePorts()
-{
-    std::vector<int> ports = EmulatorPorts();
-    std::stable_partition(ports.begin(), ports.end(), [](int p) { return p == 62001; });
-    return ports;
-}
 
 TEST_F(DevicesTest, OneReadyDeviceNeedsNoPickerAndNoConnect)
 {
     // A first call also meets the daemon's start lines and Windows' "\r\r\n";
     // an emulator listening elsewhere is not looked for.
-    const fakeadb::LocalListener emulator(TablePorts());
+    const fakeadb::LocalListener emulator(fakeadb::EmulatorTablePorts());
     scenario.emulatorPorts = {emulator.port()};
     scenario.daemonRunning = false;
     scenario.lineEnd = L"\r\r\n";
@@ -95,7 +87,7 @@ void ExpectConnectsBetweenLists(std::vector<Args> commands, std::vector<Args> co
 
 TEST_F(DevicesTest, AnEmulatorOnItsOwnPortIsFoundWithNothingTyped)
 {
-    const fakeadb::LocalListener emulator(TablePorts());
+    const fakeadb::LocalListener emulator(fakeadb::EmulatorTablePorts());
     ASSERT_NE(emulator.port(), 0) << "every port of the table is in use here";
     scenario.emulatorPorts = {emulator.port()};
     Devices({});
@@ -111,8 +103,8 @@ TEST_F(DevicesTest, AnEmulatorOnItsOwnPortIsFoundWithNothingTyped)
 
 TEST_F(DevicesTest, TwoEmulatorsAreBothOfferedInAdbsOrder)
 {
-    const fakeadb::LocalListener first(TablePorts());
-    const fakeadb::LocalListener second(TablePorts());
+    const fakeadb::LocalListener first(fakeadb::EmulatorTablePorts());
+    const fakeadb::LocalListener second(fakeadb::EmulatorTablePorts());
     ASSERT_NE(second.port(), 0) << "not two free ports of the table here";
     scenario.emulatorPorts = {first.port(), second.port()};
     scenario.connect = fakeadb::ConnectResult::Appears;
@@ -130,8 +122,8 @@ TEST_F(DevicesTest, TwoEmulatorsAreBothOfferedInAdbsOrder)
 
 TEST_F(DevicesTest, APortThatNeverAnswersHoldsUpNoOther)
 {
-    const fakeadb::LocalListener silent(TablePorts());
-    const fakeadb::LocalListener emulator(TablePorts());
+    const fakeadb::LocalListener silent(fakeadb::EmulatorTablePorts());
+    const fakeadb::LocalListener emulator(fakeadb::EmulatorTablePorts());
     ASSERT_NE(emulator.port(), 0) << "not two free ports of the table here";
     scenario.silentPorts = {silent.port()};
     scenario.silentMs = 3000;

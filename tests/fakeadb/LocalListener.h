@@ -3,13 +3,25 @@
 // finds the simulated emulator there (link ws2_32). Connections are left in
 // the backlog: the probe only needs its connect accepted.
 //
-//   fakeadb::LocalListener nox(EmulatorPorts());   // the first free port of the table
+//   fakeadb::LocalListener nox(fakeadb::EmulatorTablePorts());   // the first free port of the table
 //   scenario.emulatorPorts = {nox.port()};
+// Link tarvel_bridge_pure for the table.
 #include <winsock2.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "bridge/EmulatorPorts.h"
+
 namespace fakeadb {
+
+// The program's emulator ports, Nox's 62001 first: the one users met first.
+inline std::vector<int> EmulatorTablePorts()
+{
+    std::vector<int> ports = EmulatorPorts();
+    std::stable_partition(ports.begin(), ports.end(), [](int p) { return p == 62001; });
+    return ports;
+}
 
 class LocalListener {
 public:
