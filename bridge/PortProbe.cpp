@@ -74,6 +74,13 @@ bool StartConnect(const Socket& socket, int port)
 std::vector<int> ListeningLocalPorts(const std::vector<int>& ports, int waitMs)
 {
     std::vector<int> listening;
+    if (ports.size() > FD_SETSIZE) {
+        // More than one set holds: the rest in a wait of its own.
+        listening = ListeningLocalPorts(std::vector<int>(ports.begin(), ports.begin() + FD_SETSIZE), waitMs);
+        const std::vector<int> rest = ListeningLocalPorts(std::vector<int>(ports.begin() + FD_SETSIZE, ports.end()), waitMs);
+        listening.insert(listening.end(), rest.begin(), rest.end());
+        return listening;
+    }
     const WinsockSession winsock;
     if (!winsock.started()) return listening;
 

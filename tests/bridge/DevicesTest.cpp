@@ -94,6 +94,10 @@ TEST_F(DevicesTest, AnEmulatorOnItsOwnPortIsFoundWithNothingTyped)
     const std::wstring serial = L"127.0.0.1:" + std::to_wstring(emulator.port());
     EXPECT_EQ(AcquireDevice(), serial);
     ExpectConnectsBetweenLists(OwnCommands(), {kConnect, ConnectTo(emulator.port())});
+    // A port that refuses gets no adb run: of the table's dozens, only the
+    // few that another test may hold open besides ours.
+    const auto all = Commands();
+    EXPECT_LE(std::count_if(all.begin(), all.end(), [](const Args& c) { return !c.empty() && c[0] == L"connect"; }), 2 + 4);
     EXPECT_TRUE(pickstub::shown.empty());
     // Found again next time: adb keeps it attached, so no connect at all.
     const size_t runs = Commands().size();
