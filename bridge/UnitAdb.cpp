@@ -4,11 +4,15 @@
 
 #include <windows.h>
 
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "bridge/AdbCommands.h"
 #include "bridge/AdbOutput.h"
+#include "bridge/EmulatorPorts.h"
+#include "bridge/PortProbe.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
 #include "support/qvPaths.h"
@@ -21,6 +25,27 @@ namespace {
 
 // Written once at start-up, only read afterwards (also from workers).
 DevicePicker devicePicker;
+
+// A local port that listens accepts within a millisecond; this covers a busy machine.
+constexpr int kPortProbeWaitMs = 200;
+
+// Runs the work on a thread of its own, or here when no thread can be had.
+// Nothing the work throws leaves its thread: that would end the program.
+template <class Work>
+void RunAlongside(std::vector<std::thread>& threads, Work work)
+{
+    const auto guarded = [work] {
+        try {
+            work();
+        } catch (...) {
+        }
+    };
+    try {
+        threads.emplace_back(guarded);
+    } catch (const std::system_error&) {
+        guarded();
+    }
+}
 
 }  // namespace
 
@@ -45,8 +70,18 @@ std::wstring ListDevices()
 
 void ConnectLocalEmulator()
 {
-    // Whether it worked shows in the next device list.
-    RunAdb(ConnectCommand());
+    // The plain connect (port 5555) runs while the other emulators' ports are
+    // probed; only a port that accepts gets an "adb connect", all of them at
+    // once, so a port that accepts but never answers holds up no other.
+    // Whether anything was attached shows in the next device list.
+    std::vector<std::thread> connects;
+    RunAlongside(connects, [] { RunAdb(ConnectCommand()); });
+    for (const int port : ListeningLocalPorts(EmulatorPorts(), kPortProbeWaitMs)) {
+        RunAlongside(connects, [port] { RunAdb(ConnectPortCommand(port)); });
+    }
+    for (auto& connect : connects) {
+        connect.join();
+    }
 }
 
 std::wstring SelectDevice()

@@ -1,12 +1,14 @@
 // Quoting, command lines and output rules of the device bridge, without Windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "bridge/AdbCommands.h"
 #include "bridge/AdbOutput.h"
 #include "bridge/AdbQuoting.h"
+#include "bridge/EmulatorPorts.h"
 #include "support/qvString.h"
 #include "tests/fakeadb/MsArgv.h"
 #include "tests/fakeadb/ShellWords.h"
@@ -67,10 +69,33 @@ TEST(CommandLines, WhatAdbReceives)
     EXPECT_EQ(PushCommand(L"S", L"C:\\游戏 包\\main.obb", L"/sdcard/Android/obb/com.x/main.obb"),
               L"adb -s S push \"C:\\游戏 包\\main.obb\" /sdcard/Android/obb/com.x/main.obb");
     EXPECT_EQ(InstallCommand(L"S", L"C:\\pkg\\game.apk"), L"adb -s S install C:\\pkg\\game.apk");
+    EXPECT_EQ(ConnectPortCommand(62001), L"adb connect 127.0.0.1:62001");
 
     // Parsed back: the shell command is one argument after "shell".
     EXPECT_EQ(fakeadb::SplitWindowsCommandLine(MkdirCommand(L"my phone", L"/sdcard/it's \"x\"")),
               (Args{L"adb", L"-s", L"my phone", L"shell", L"mkdir '/sdcard/it'\\''s \"x\"'"}));
+}
+
+TEST(EmulatorPorts, EveryFamilysInstancesOnceAndNotThePlainConnectsPort)
+{
+    const std::vector<int> ports = EmulatorPorts();
+    // First, second and last numbered instances of each family, as their
+    // makers number them.
+    for (const int port : {5557, 5585, 5565, 5595, 5625, 62001, 62025, 62032, 59865, 7555, 16384, 16416, 16864, 21503,
+                           21513, 21653, 58526}) {
+        EXPECT_NE(std::find(ports.begin(), ports.end(), port), ports.end()) << port;
+    }
+    for (const int port : {5555, 5556, 62002, 62033, 16385, 16896, 21663}) {
+        EXPECT_EQ(std::find(ports.begin(), ports.end(), port), ports.end()) << port;
+    }
+    std::vector<int> sorted = ports;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a port twice";
+    for (const auto& family : EmulatorPortFamilies()) {
+        if (family.secondPort != 0) {
+            EXPECT_GE(family.moreInstances + 1, 8) << family.firstPort;
+        }
+    }
 }
 
 TEST(PushTarget, FolderTargetsBecomeTheFullAbsolutePath)

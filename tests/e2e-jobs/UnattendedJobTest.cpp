@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "JobPackage.h"
+#include "tests/fakeadb/LocalListener.h"
 
 using namespace jobs_e2e;
 
@@ -91,6 +92,43 @@ TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
   EXPECT_NE(WaitTutorial(kJobWaitMs), nullptr);
   EXPECT_EQ(WaitExit(), 0);
   EXPECT_EQ(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+}
+
+TEST_F(UnattendedJob, AnEmulatorOnItsOwnPortGetsTheDataWithNothingTyped) {
+  const fakeadb::LocalListener nox(fakeadb::EmulatorTablePorts());
+  ASSERT_NE(nox.port(), 0) << "every port of the emulator table is in use here";
+  const std::wstring serial = L"127.0.0.1:" + std::to_wstring(nox.port());
+  package.scenario.devices.clear();
+  package.scenario.emulatorPorts = {nox.port()};
+  ASSERT_TRUE(LayOut(package));
+  Start();
+  EXPECT_NE(WaitTutorial(kJobWaitMs), nullptr);
+  EXPECT_EQ(WaitExit(), 0);
+  drive::MessageBoxInfo box;
+  EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box)) << "no retry box";
+  for (const auto& f : ObbFiles()) EXPECT_TRUE(DeviceBytes(package, serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : TreeFiles()) EXPECT_TRUE(DeviceBytes(package, serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& r : DeviceRuns(package)) EXPECT_EQ(r.serial, serial);
+  EXPECT_EQ(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+}
+
+TEST_F(UnattendedJob, TheProgressWindowNamesTheEmulatorItFound) {
+  const fakeadb::LocalListener nox(fakeadb::EmulatorTablePorts());
+  ASSERT_NE(nox.port(), 0) << "every port of the emulator table is in use here";
+  package.scenario.devices.clear();
+  package.scenario.emulatorPorts = {nox.port()};
+  // Without an OBB folder id the job stops at its box right after connecting,
+  // so the connection's status is still there to be read.
+  ASSERT_TRUE(LayOut(package, ""));
+  Start();
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  EXPECT_EQ(box.text, L"安装失败。");
+  EXPECT_EQ(drive::ReadText(e2e::FindLowestLabel(window, L"状态:")),
+            L"状态:已成功连接上 127.0.0.1:" + std::to_wstring(nox.port()));
+  ASSERT_TRUE(Answer(box, IDOK));
+  EXPECT_NE(WaitTutorial(), nullptr);
+  EXPECT_EQ(WaitExit(), 0);
 }
 
 TEST_F(UnattendedJob, CancelInTheRetryBoxUploadsNothing) {

@@ -2,9 +2,11 @@
 // current folder), with the simulated adb beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "E2E.h"
+#include "tests/fakeadb/LocalListener.h"
 
 namespace {
 
@@ -178,10 +180,25 @@ struct DeviceCase {
 
 class Connection : public Shell, public ::testing::WithParamInterface<DeviceCase> {};
 
+
+// Runs of "adb connect" to any target.
+int ConnectRuns(const e2e::PackageFolder& package) {
+  const auto runs = package.AdbRuns();
+  return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const fakeadb::Run& r) {
+    return r.argv.size() >= 2 && r.argv[1] == L"connect";
+  }));
+}
+
 TEST_P(Connection, StateLabelShowsTheOutcome) {
   const DeviceCase& c = GetParam();
   ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
   package.scenario.connect = c.connect;
+  // With a device listed, an emulator listening elsewhere is not looked
+  // for; without one, nothing listens (the texts are those of old).
+  std::vector<int> emulatorPort;
+  if (c.connectRuns == 0) emulatorPort = fakeadb::EmulatorTablePorts();
+  const fakeadb::LocalListener emulator(emulatorPort);
+  if (emulator.port() != 0) package.scenario.emulatorPorts = {emulator.port()};
   StartWithDevices(c.devices);
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
@@ -189,6 +206,9 @@ TEST_P(Connection, StateLabelShowsTheOutcome) {
   EXPECT_EQ(ConnectionState(main), c.state);
   EXPECT_EQ(package.CountAdbRuns(kConnect), c.connectRuns);
   EXPECT_EQ(package.CountAdbRuns({L"devices"}), 1 + c.connectRuns);
+  if (c.connectRuns == 0) {
+    EXPECT_EQ(ConnectRuns(package), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,6 +219,59 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"unauthorized", {{kSerial, L"unauthorized"}}, fakeadb::ConnectResult::Nothing, kNoDevice, 1},
         DeviceCase{"emulator", {}, fakeadb::ConnectResult::Appears, kConnected + std::wstring(L"127.0.0.1:5555"), 1}),
     [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.what); });
+
+TEST_F(Shell, AnEmulatorOnItsOwnPortIsConnectedWithNothingTyped) {
+  const fakeadb::LocalListener nox(fakeadb::EmulatorTablePorts());
+  ASSERT_NE(nox.port(), 0) << "every port of the emulator table is in use here";
+  ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+  package.scenario.emulatorPorts = {nox.port()};
+  StartWithDevices({});
+  const HWND main = WaitMain();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(run.FindWindowNow(e2e::kPickerCaption), nullptr);
+  const std::wstring serial = L"127.0.0.1:" + std::to_wstring(nox.port());
+  EXPECT_EQ(ConnectionState(main), kConnected + serial);
+  EXPECT_EQ(package.CountAdbRuns({L"connect", serial}), 1);
+  EXPECT_EQ(package.CountAdbRuns(kConnect), 1);
+  EXPECT_EQ(package.CountAdbRuns({L"devices"}), 2);
+}
+
+TEST_F(Shell, TwoEmulatorsAreBothOfferedInAdbsOrder) {
+  const fakeadb::LocalListener first(fakeadb::EmulatorTablePorts());
+  const fakeadb::LocalListener second(fakeadb::EmulatorTablePorts());
+  ASSERT_NE(second.port(), 0) << "not two free ports of the emulator table here";
+  ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+  package.scenario.emulatorPorts = {first.port(), second.port()};
+  StartWithDevices({});
+  const HWND picker = run.WaitWindow(e2e::kPickerCaption);
+  ASSERT_NE(picker, nullptr);
+  // adb lists network devices in the order of their serials.
+  std::vector<std::wstring> serials = {L"127.0.0.1:" + std::to_wstring(first.port()),
+                                       L"127.0.0.1:" + std::to_wstring(second.port())};
+  std::sort(serials.begin(), serials.end());
+  const HWND list = drive::FindControl(picker, L"SysListView32", L"");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(drive::ReadListRows(list), (std::vector<std::vector<std::wstring>>{{serials[0]}, {serials[1]}}));
+  ASSERT_TRUE(drive::PickListRow(list, 1));
+  const HWND main = WaitMain();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(ConnectionState(main), kConnected + serials[1]);
+}
+
+TEST_F(Shell, APortThatNeverAnswersDelaysTheWindowOnlyByAdbsOwnWait) {
+  const fakeadb::LocalListener silent(fakeadb::EmulatorTablePorts());
+  const fakeadb::LocalListener emulator(fakeadb::EmulatorTablePorts());
+  ASSERT_NE(emulator.port(), 0) << "not two free ports of the emulator table here";
+  ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+  package.scenario.silentPorts = {silent.port()};
+  package.scenario.silentMs = 3000;
+  package.scenario.emulatorPorts = {emulator.port()};
+  StartWithDevices({});
+  const HWND main = run.WaitWindow(e2e::MainCaption(), e2e::kWindowWaitMs + 3000);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(ConnectionState(main), kConnected + std::wstring(L"127.0.0.1:") + std::to_wstring(emulator.port()));
+  EXPECT_EQ(package.CountAdbRuns({L"connect", L"127.0.0.1:" + std::to_wstring(silent.port())}), 1);
+}
 
 class Picker : public Shell {
  protected:

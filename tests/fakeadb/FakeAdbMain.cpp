@@ -3,6 +3,7 @@
 // every run. The scenario and the log are described in README.md.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,9 @@ struct ScenarioData {
     std::vector<std::pair<std::wstring, std::wstring>> onCommand;   // verb, action
     long vanishAfter = -1;
     bool storePushes = true;
+    std::vector<std::wstring> emulatorPorts;   // "adb connect 127.0.0.1:PORT" attaches these
+    std::vector<std::wstring> silentPorts;     // these accept and never answer
+    unsigned long silentMs = 10000;
 };
 
 // The system time in 100 ns units, for the benchmarks' timing of runs.
@@ -81,6 +85,9 @@ ScenarioData LoadScenario(const std::wstring& exeFolder)
             if (blank != std::wstring::npos) s.onCommand.emplace_back(value.substr(0, blank), value.substr(blank + 1));
         } else if (key == L"vanish") s.vanishAfter = std::wcstol(raw.c_str(), nullptr, 10);
         else if (key == L"store") s.storePushes = raw != L"no";
+        else if (key == L"emulator") s.emulatorPorts.push_back(raw);
+        else if (key == L"silent") s.silentPorts.push_back(raw);
+        else if (key == L"silentms") s.silentMs = std::wcstoul(raw.c_str(), nullptr, 10);
     }
     if (s.stateFolder.empty()) s.stateFolder = exeFolder + L"fakeadb-state\\";
     if (s.stateFolder.back() != L'\\') s.stateFolder += L'\\';
@@ -119,6 +126,8 @@ private:
     long PushesDone();
     bool CopyToDevice(const std::wstring& local, const std::wstring& host);
     int ChooseDevice(std::wstring& serial);
+    std::wstring ConnectedMark(const std::wstring& port) const { return s_.stateFolder + L"connected-" + port; }
+    int ConnectPort(const std::wstring& target, const std::wstring& port);
 
     std::wstring Host(const std::wstring& serial, const std::vector<std::wstring>& parts)
     {
@@ -248,9 +257,18 @@ std::vector<std::pair<std::wstring, std::wstring>> FakeAdb::Devices()
     // A device that went away (cable pulled, emulator closed) is not listed.
     if (s_.vanishAfter >= 0 && PushesDone() >= s_.vanishAfter) return {};
     auto list = s_.devices;
+    // Attached network devices follow, in the order of their serials.
+    std::vector<std::wstring> attached;
     if (GetFileAttributesW((s_.stateFolder + L"connected").c_str()) != INVALID_FILE_ATTRIBUTES) {
-        list.emplace_back(L"127.0.0.1:5555", L"device");
+        attached.push_back(L"127.0.0.1:5555");
     }
+    for (const auto& port : s_.emulatorPorts) {
+        if (GetFileAttributesW(ConnectedMark(port).c_str()) != INVALID_FILE_ATTRIBUTES) {
+            attached.push_back(L"127.0.0.1:" + port);
+        }
+    }
+    std::sort(attached.begin(), attached.end());
+    for (const auto& serial : attached) list.emplace_back(serial, L"device");
     return list;
 }
 
@@ -299,6 +317,9 @@ int FakeAdb::Connect(size_t at)
     StartServer();
     std::wstring target = args_[at];
     if (target.find(L':') == std::wstring::npos) target += L":5555";
+    if (target.compare(0, 10, L"127.0.0.1:") == 0 && target != L"127.0.0.1:5555") {
+        return ConnectPort(target, target.substr(10));
+    }
     const std::wstring mark = s_.stateFolder + L"connected";
     if (target != L"127.0.0.1:5555" || s_.connect == L"fails") {
         Out(L"failed to connect to " + target);
@@ -312,6 +333,31 @@ int FakeAdb::Connect(size_t at)
         }
     } else {
         Out(L"cannot connect to " + target + L": 由于目标计算机积极拒绝，无法连接。 (10061)");
+    }
+    return 0;   // adb connect exits 0 whatever happened
+}
+
+// Another local port: an emulator that answers like a device, a program that
+// accepts and never answers (adb gives up after its own wait), or nothing.
+int FakeAdb::ConnectPort(const std::wstring& target, const std::wstring& port)
+{
+    const auto listed = [&port](const std::vector<std::wstring>& ports) {
+        return std::find(ports.begin(), ports.end(), port) != ports.end();
+    };
+    if (listed(s_.emulatorPorts)) {
+        const std::wstring mark = ConnectedMark(port);
+        if (GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            Out(L"already connected to " + target);
+        } else {
+            detail::WriteAll(mark, "");
+            Out(L"connected to " + target);
+        }
+    } else if (listed(s_.silentPorts)) {
+        Sleep(s_.silentMs);
+        Out(L"failed to connect to " + target);
+    } else {
+        Out(L"unable to connect to " + target + L": cannot connect to " + target +
+            L": 由于目标计算机积极拒绝，无法连接。 (10061)");
     }
     return 0;   // adb connect exits 0 whatever happened
 }

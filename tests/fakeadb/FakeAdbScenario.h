@@ -56,6 +56,14 @@ struct Scenario {
     long vanishAfterPushes = -1;
     // false: pushes are read whole but nothing is stored (large files).
     bool storePushes = true;
+    // Local ports where an emulator listens: "adb connect 127.0.0.1:PORT"
+    // attaches it as the ready device 127.0.0.1:PORT. The test itself listens
+    // on the port (LocalListener.h), so the program's own probe finds it.
+    std::vector<int> emulatorPorts;
+    // Ports that accept a connection and never answer: the connect waits
+    // silentMs (adb's own wait for the device's answer), then fails.
+    std::vector<int> silentPorts;
+    unsigned long silentMs = 10000;
 
     void Write(const std::wstring& scenarioFile) const;
 };
@@ -188,6 +196,9 @@ inline void Scenario::Write(const std::wstring& scenarioFile) const
     for (const auto& o : onCommand) text += L"on=" + EscapeField(o.verb + L" " + o.action) + L"\n";
     text += L"vanish=" + std::to_wstring(vanishAfterPushes) + L"\n";
     text += std::wstring(L"store=") + (storePushes ? L"yes" : L"no") + L"\n";
+    for (const int p : emulatorPorts) text += L"emulator=" + std::to_wstring(p) + L"\n";
+    for (const int p : silentPorts) text += L"silent=" + std::to_wstring(p) + L"\n";
+    text += L"silentms=" + std::to_wstring(silentMs) + L"\n";
     detail::ForceFolder(stateFolder.substr(0, stateFolder.size() - 1));
     for (const auto& d : devices) {
         detail::ForceFolder(DeviceRoot(stateFolder, d.serial) + L"sdcard");

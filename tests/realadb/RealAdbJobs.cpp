@@ -1,0 +1,89 @@
+#include "RealAdbJobs.h"
+
+#include "bridge/UnitAdb.h"
+
+namespace {
+
+constexpr wchar_t kApkName[] = L"游戏 安装包.apk";
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
+
+}  // namespace
+
+RealAdbJobTest::RealAdbJobTest(const char* name) : simName(name), package(L"realadb_" + jobs_e2e::TestName()) {}
+
+void RealAdbJobTest::SetUp()
+{
+    RealAdbTest::SetUp();
+    device = Sim(simName);
+    // The same device serves every test: each starts from shared storage
+    // as a new phone has it, so what it finds there is its own job's.
+    fakeadb::detail::RemoveTree(HostPath(device, L"/sdcard") + L"\\");
+    for (const wchar_t* folder : {L"\\Android\\obb", L"\\Android\\data", L"\\Download"}) {
+        fakeadb::detail::ForceFolder(device.storage + L"\\sdcard" + folder);
+    }
+    ASSERT_TRUE(LayOutWithRealAdb());
+}
+
+bool RealAdbJobTest::LayOutWithRealAdb()
+{
+    if (!jobs_e2e::LayOut(package)) return false;
+    DeleteFileW((package.path() + L"fakeadb.ini").c_str());
+    DeleteFileW((package.path() + L"demo.apk").c_str());
+    bool ok = package.WriteIni(e2e::IniText(L"拼图演示", e2e::Gbk(kApkName), jobs_e2e::kObbId)) &&
+              package.WriteFile(kApkName, GoodApk());
+    const std::wstring adbFolder = FolderOf(AdbPath);
+    for (const wchar_t* file : {L"adb.exe", L"AdbWinApi.dll", L"AdbWinUsbApi.dll"}) {
+        ok = ok && CopyFileW((adbFolder + file).c_str(), (package.path() + file).c_str(), FALSE);
+    }
+    return ok;
+}
+
+void RealAdbJobTest::ExpectDataOnTheDevice()
+{
+    for (const auto& f : jobs_e2e::ObbFiles()) {
+        EXPECT_TRUE(DeviceFileIs(device, jobs_e2e::ObbTarget(f.relative), f.bytes)) << Narrow(f.relative);
+    }
+    for (const auto& f : jobs_e2e::TreeFiles()) {
+        EXPECT_TRUE(DeviceFileIs(device, jobs_e2e::TreeTarget(f.relative), f.bytes)) << Narrow(f.relative);
+    }
+    for (const auto& d : jobs_e2e::EmptyTreeFolders()) {
+        const std::wstring folder = jobs_e2e::TreeTarget(d);
+        EXPECT_TRUE(DeviceFolderExists(device, folder)) << Narrow(d);
+        EXPECT_TRUE(DeviceFolderNames(device, folder).empty()) << Narrow(d);
+    }
+    ExpectNothingInterpreted(device);
+}
+
+void RealAdbJobTest::ExpectUnattendedRunToItsEnd()
+{
+    ASSERT_TRUE(run.Start(package, L" x"));
+    ASSERT_NE(run.WaitWindow(e2e::kProgressCaption, 30000), nullptr);
+    // The tutorial comes at the job's end; a box before it is a failure.
+    drive::MessageBoxInfo box;
+    HWND tutorial = nullptr;
+    for (DWORD waited = 0; !tutorial && waited < kJobWaitMs; waited += 500) {
+        ASSERT_FALSE(run.WaitMessageBox(box, 0)) << Narrow(box.text);
+        tutorial = WaitTutorial(500);
+    }
+    EXPECT_NE(tutorial, nullptr);
+    DWORD code = 1;
+    EXPECT_TRUE(drive::WaitProcessExit(run.id(), 30000, code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box));
+}
+
+HWND RealAdbJobTest::WaitTutorial(DWORD timeoutMs)
+{
+    drive::WindowQuery query;
+    query.caption = jobs_e2e::kTutorialViewer;
+    return drive::WaitTopWindow(query, timeoutMs);
+}
+
+void RealAdbJobTest::CloseTutorial()
+{
+    drive::WindowQuery query;
+    query.caption = jobs_e2e::kTutorialViewer;
+    for (HWND viewer : drive::FindTopWindows(query)) drive::CloseWindow(viewer);
+    drive::WaitNoTopWindow(query, 3000);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Tarvel.exe with Google's adb.exe beside it, as in a user's package, against
+// one simulated device: the job tests' package, the device's storage made new
+// for each test, and what the jobs must leave on the device.
+#include <windows.h>
+
+#include "JobPackage.h"
+#include "RealAdbFixture.h"
+
+// A job takes about ten seconds here; two tests must fit in CTest's limit
+// even when both fail slowly.
+constexpr DWORD kJobWaitMs = 90000;
+
+class RealAdbJobTest : public RealAdbTest {
+protected:
+    // The simulated device run_tests.py started as simName.
+    explicit RealAdbJobTest(const char* simName);
+    ~RealAdbJobTest() override { CloseTutorial(); }
+
+    void SetUp() override;
+
+    // The job tests' package (OBB files, a tree with Chinese, hidden and
+    // hostile names, empty folders, the tutorial), with a real APK under a
+    // Chinese name and Google's adb.exe and its DLLs in place of the simulated adb.
+    bool LayOutWithRealAdb();
+    // Every OBB file and tree file arrived byte for byte, and nothing was
+    // interpreted by the device's sh.
+    void ExpectDataOnTheDevice();
+    // Starts Tarvel unattended and follows it to its end: no box on the way,
+    // the tutorial at the end, exit code 0.
+    void ExpectUnattendedRunToItsEnd();
+
+    HWND WaitTutorial(DWORD timeoutMs);
+    void CloseTutorial();
+
+    const char* simName;
+    SimDevice device;
+    e2e::PackageFolder package;
+    e2e::TarvelRun run;
+};
