@@ -17,7 +17,8 @@ TEST(ManyAdbRuns, HandlesAndMemoryStayFlat) {
   EXPECT_LE(last.handles, first.handles + 16) << result.runs << " runs";
   EXPECT_LE(last.privateBytes, first.privateBytes + 4u * 1024 * 1024) << result.runs << " runs";
   std::printf("%d runs in %.1f s; handles %lu -> %lu, private bytes %zu -> %zu\n", result.runs, result.seconds,
-              first.handles, last.handles, first.privateBytes, last.privateBytes);
+              first.handles, last.handles, static_cast<std::size_t>(first.privateBytes),
+              static_cast<std::size_t>(last.privateBytes));
 }
 
 }  // namespace
