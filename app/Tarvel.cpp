@@ -4,9 +4,13 @@
 #include "app/ArgumentCount.h"
 #include "app/UnitMainApk.h"
 #include "app/UnitState.h"
+#include "bridge/UnitAdb.h"
 #include "platform/Application.h"
+#include "platform/SystemLibraries.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  RestrictDllSearch();
+  RemoveLeftoverApkCopies();
   // AdbPath is already set: the bridge sets it when its module starts.
   Application.Initialize();
   Application.MainFormOnTaskBar = true;
