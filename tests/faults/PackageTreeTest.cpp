@@ -48,6 +48,22 @@ std::string ReadExtended(const std::wstring& path) {
   return bytes;
 }
 
+// A folder whose name ends in a dot, with one file in it; plain-path tools
+// (the harness's own clean-up included) cannot remove it, so it goes here.
+struct OddFolder {
+  explicit OddFolder(const std::wstring& path) : folder(path) {
+    Remove();   // left by an earlier run
+    made = CreateDirectoryW(Extended(folder).c_str(), nullptr) && WriteExtended(folder + L"\\lost.sav", "lost");
+  }
+  ~OddFolder() { Remove(); }
+  void Remove() const {
+    DeleteFileW(Extended(folder + L"\\lost.sav").c_str());
+    RemoveDirectoryW(Extended(folder).c_str());
+  }
+  std::wstring folder;
+  bool made = false;
+};
+
 class PackageTree : public ::testing::Test {
  protected:
   PackageTree() : package(TestName()) {
@@ -109,9 +125,8 @@ TEST_F(PackageTree, PathsBeyond260CharactersArriveOnTheDesktopByteForByte) {
 // A folder named "x." cannot be listed under its plain path: Windows drops the dot.
 TEST_F(PackageTree, AFolderThatCannotBeListedFailsTheInstall) {
   ASSERT_TRUE(LayOutWith(SmallData()));
-  const std::wstring odd = package.path() + L"sdcard\\存档.";
-  ASSERT_TRUE(CreateDirectoryW(Extended(odd).c_str(), nullptr));
-  ASSERT_TRUE(WriteExtended(odd + L"\\lost.sav", "lost"));
+  const OddFolder odd(package.path() + L"sdcard\\存档.");
+  ASSERT_TRUE(odd.made);
   InteractiveJob job;
   ASSERT_TRUE(job.Start(package));
   const Verdict v = job.WaitVerdict();
