@@ -7,8 +7,11 @@
 #include "bridge/UnitAdb.h"
 #include "bridge/UnitSelectDrive.h"
 #include "platform/Application.h"
+#include "platform/SystemLibraries.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  RestrictDllSearch();
+  RemoveLeftoverApkCopies();
   // AdbPath is already set: the bridge sets it when its module starts. The
   // picker goes in before any window or worker can ask for a device.
   SetDevicePicker(PickDevice);

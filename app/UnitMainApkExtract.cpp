@@ -4,14 +4,18 @@
 // never runs adb.
 #include "app/UnitMainApk.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include <windows.h>
 
 #include "app/ExtractInstructions.h"
 #include "platform/Application.h"
 #include "platform/IniFile.h"
 #include "support/qvBase64.h"
 #include "support/qvFiles.h"
+#include "support/qvFolderListing.h"
 #include "support/qvPaths.h"
 #include "support/qvSystems.h"
 
@@ -22,6 +26,32 @@ namespace {
 std::wstring LastComponent(const std::wstring& name) {
   const size_t separator = name.find_last_of(L"\\/:");
   return separator == std::wstring::npos ? name : name.substr(separator + 1);
+}
+
+bool IsLinkPath(const std::wstring& path) { return IsLink(path, GetFileAttributesW(FileSystemPath(path).c_str())); }
+
+// The package's sdcard folder into the target folder as "sdcard". An ordinary
+// tree goes by one shell copy; one with links (which must not be followed),
+// folders that cannot be listed, or paths the shell cannot take (beyond the
+// classic limit) is copied file by file, without the links. False when any
+// part of it did not arrive.
+bool ExtractSdcard(const std::wstring& sdcard, const std::wstring& target) {
+  if (IsLinkPath(sdcard)) return false;
+  const std::wstring from = sdcard + L"\\";
+  const std::wstring to = target + L"\\sdcard\\";
+  size_t longest = 0;
+  const auto measure = [&](const std::wstring& relative) { longest = std::max(longest, relative.size()); };
+  const int skipped = WalkFolder(from, measure, measure);
+  if (skipped == 0 && std::max(from.size(), to.size()) + longest < MAX_PATH) return ShellCopy(sdcard, target);
+
+  bool complete = skipped == 0;
+  const auto onFolder = [&](const std::wstring& relative) { complete = ForceFolders(to + relative) && complete; };
+  const auto onFile = [&](const std::wstring& relative) {
+    complete = CopyFileW(FileSystemPath(from + relative).c_str(), FileSystemPath(to + relative).c_str(), FALSE) &&
+               complete;
+  };
+  WalkFolder(from, onFolder, onFile);
+  return complete;
 }
 
 }  // namespace
@@ -47,7 +77,8 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
   const std::vector<std::wstring> obbFiles = ListFiles(package, L"*.obb");
   const std::wstring obbId = ini.ReadString(L"Main", L"obbId", L"");
   for (const std::wstring& obbFile : obbFiles) {
-    complete = ShellCopy(obbFile, target + L"\\obb\\") && complete;
+    // A linked OBB would bring a file from elsewhere on this PC: not copied.
+    complete = !IsLinkPath(obbFile) && ShellCopy(obbFile, target + L"\\obb\\") && complete;
   }
 
   // A name that leaves the package folder (absolute, a drive, "..") counts as
@@ -55,13 +86,13 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
   const std::wstring apkName = Base64DecodeText(ini.ReadString(L"Main", L"Name", L""));
   const std::wstring apkPath = package + apkName;
   if (IsContainedRelativePath(apkName) && FileExists(apkPath)) {
-    complete = ShellCopy(apkPath, target + L"\\") && complete;
+    complete = !IsLinkPath(apkPath) && ShellCopy(apkPath, target + L"\\") && complete;
   }
 
   const std::wstring sdcard = package + L"sdcard";
   const bool hasSdcardFolder = FolderExists(sdcard);
   if (hasSdcardFolder) {
-    complete = ShellCopy(sdcard, target) && complete;   // the folder itself, so it arrives as "sdcard"
+    complete = ExtractSdcard(sdcard, target) && complete;
   }
 
   const std::wstring text = ExtractInstructions(LastComponent(apkName), hasSdcardFolder, !obbFiles.empty(), obbId);

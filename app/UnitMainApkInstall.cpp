@@ -38,7 +38,14 @@ void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
 }
 
 void TfrmMainApk::RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo) {
-  InstallObb(ASender, ThreadInfo.info1);
+  // A job that cannot go on (no memory for adb's output, say) has failed, and
+  // the user is told so like after any other failure.
+  try {
+    InstallObb(ASender, ThreadInfo.info1);
+  } catch (...) {
+    ShowState(ASender, this, L"安装失败");
+    Application.ShowMessage(L"安装失败。", MB_ICONWARNING | MB_OK);
+  }
 }
 
 void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {

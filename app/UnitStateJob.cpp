@@ -34,7 +34,14 @@ void TfrmState::Timer1Timer(TObject* /*Sender*/) {
 }
 
 void TfrmState::RunInstallJob(TThread* ASender, const qvThreadInfo& /*ThreadInfo*/) {
-  InstallObb(ASender);
+  // A job that cannot go on (no memory for adb's output, say) has failed like
+  // one whose uploads failed, and ends the same way.
+  try {
+    InstallObb(ASender);
+  } catch (...) {
+    Application.ShowMessage(L"安装失败。", MB_ICONINFORMATION | MB_OK);
+    ShowState(ASender, this, L"完成操作。");
+  }
   OpenTutorial();   // on every way out of the job
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -110,32 +111,105 @@ void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath
     }
 }
 
+namespace {
+
+// The form of a local path that adb.exe can open. adb 1.0.40 is no long-path
+// program: a path of MAX_PATH characters or more fails in its stat and open,
+// and its C runtime's stat refuses the '?' of "\\?\". The 8.3 form is a
+// plain path again when the volume keeps short names; else adb gets the
+// extended form, and its verdict decides.
+std::wstring AdbLocalPath(const std::wstring& localPath)
+{
+    if (localPath.size() < MAX_PATH) {
+        return localPath;
+    }
+    const std::wstring extended = FileSystemPath(localPath);
+    std::wstring buffer(extended.size() + 1, L'\0');
+    const DWORD length = GetShortPathNameW(extended.c_str(), &buffer[0], static_cast<DWORD>(buffer.size()));
+    if (length > 0 && length < buffer.size()) {
+        buffer.resize(length);
+        const std::wstring plain = buffer.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? L"\\\\" + buffer.substr(8)
+                                   : buffer.compare(0, 4, L"\\\\?\\") == 0 ? buffer.substr(4)
+                                                                          : buffer;
+        if (plain.size() < MAX_PATH) {
+            return plain;
+        }
+    }
+    return extended;
+}
+
+}  // namespace
+
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath)
 {
+    // The device path takes its name from the long form, never the 8.3 one.
     const std::wstring target = PushTarget(localPath, devicePath);
     if (target.empty()) {
         return -1;
     }
-    return PushSucceeded(RunAdb(PushCommand(serial, localPath, target))) ? 1 : -1;
+    return PushSucceeded(RunAdb(PushCommand(serial, AdbLocalPath(localPath), target))) ? 1 : -1;
 }
 
 namespace {
 
+// The folders of the APK copies: "tarvel-apk-" + process id + "-" + more, in
+// %TEMP%, so a later start knows them and whose they were.
+constexpr wchar_t kApkCopyPrefix[] = L"tarvel-apk-";
+
+std::wstring TempFolder()
+{
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(temp, length);
+}
+
+// True unless the process is known to have ended (its id no longer names one).
+bool ProcessMayRun(DWORD processId)
+{
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (!process) {
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    }
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+// One leftover folder: its plain files, then the folder itself. A link, a
+// subfolder or anything else that is not ours stays, and so does the folder.
+void RemoveApkCopyFolder(const std::wstring& folder)
+{
+    FolderListing listing(folder + L"\\");
+    if (!listing.opened()) {
+        return;
+    }
+    do {
+        const WIN32_FIND_DATAW& entry = listing.entry();
+        const std::wstring path = folder + L"\\" + entry.cFileName;
+        if (IsDotEntry(entry.cFileName) || IsFolderEntry(entry.dwFileAttributes) || IsLink(path, entry.dwFileAttributes)) {
+            continue;
+        }
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+    } while (listing.Next());
+    RemoveDirectoryW(folder.c_str());
+}
+
 // A copy of a file in a folder of its own under %TEMP%; the copy and the
-// folder go when this object goes. Jobs on two devices may install at once,
-// so each copy gets its own folder.
+// folder go when this object goes, or at the next start when the run was
+// ended first. Jobs on two devices may install at once, so each copy gets its
+// own folder.
 class TempCopy {
 public:
     TempCopy(const std::wstring& source, const std::wstring& name)
     {
         static volatile LONG counter = 0;
-        wchar_t temp[MAX_PATH + 1] = {};
-        const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-        if (length == 0 || length > MAX_PATH) {
+        const std::wstring temp = TempFolder();
+        if (temp.empty()) {
             return;
         }
         for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
-            const std::wstring candidate = std::wstring(temp) + L"tarvel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            const std::wstring candidate = temp + kApkCopyPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                            std::to_wstring(GetTickCount()) + L"-" +
                                            std::to_wstring(InterlockedIncrement(&counter));
             if (CreateDirectoryW(candidate.c_str(), nullptr)) {
@@ -148,7 +222,7 @@ public:
             return;
         }
         file_ = folder_ + L"\\" + name;
-        copied_ = CopyFileW(source.c_str(), file_.c_str(), TRUE) != FALSE;
+        copied_ = CopyFileW(FileSystemPath(source).c_str(), file_.c_str(), TRUE) != FALSE;
     }
     ~TempCopy()
     {
@@ -175,11 +249,34 @@ private:
 
 }  // namespace
 
+void RemoveLeftoverApkCopies()
+{
+    const std::wstring temp = TempFolder();
+    if (temp.empty()) {
+        return;
+    }
+    for (const auto& folder : ListFolders(temp, std::wstring(kApkCopyPrefix) + L"*")) {
+        const std::wstring name = ExtractFileName(folder);
+        const DWORD owner = static_cast<DWORD>(std::wcstoul(name.c_str() + wcslen(kApkCopyPrefix), nullptr, 10));
+        // Only a folder whose run has ended: a running one still needs its copy.
+        if (owner == 0 || owner == GetCurrentProcessId() || ProcessMayRun(owner)) {
+            continue;
+        }
+        if (!IsLink(folder, GetFileAttributesW(folder.c_str()))) {
+            RemoveApkCopyFolder(folder);
+        }
+    }
+}
+
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath)
 {
+    // A linked APK would install a file from elsewhere on this PC.
+    if (IsLink(apkPath, GetFileAttributesW(FileSystemPath(apkPath).c_str()))) {
+        return -1;
+    }
     const std::wstring asciiName = AsciiApkName(apkPath);
     if (asciiName.empty()) {
-        return InstallSucceeded(RunAdb(InstallCommand(serial, apkPath))) ? 1 : -1;
+        return InstallSucceeded(RunAdb(InstallCommand(serial, AdbLocalPath(apkPath)))) ? 1 : -1;
     }
     const TempCopy copy(apkPath, asciiName);
     if (!copy.copied()) {
@@ -190,17 +287,7 @@ int InstallApk(const std::wstring& serial, const std::wstring& apkPath)
 
 int CountFiles(const std::wstring& folder)
 {
-    FolderListing listing(folder);
-    if (!listing.opened()) {
-        return 0;
-    }
     int count = 0;
-    do {
-        const WIN32_FIND_DATAW& entry = listing.entry();
-        if (IsDotEntry(entry.cFileName) || IsLinkedFolder(entry.dwFileAttributes)) {
-            continue;
-        }
-        count += IsFolderEntry(entry.dwFileAttributes) ? CountFiles(folder + entry.cFileName + L"\\") : 1;
-    } while (listing.Next());
+    WalkFolder(folder, nullptr, [&count](const std::wstring&) { ++count; });
     return count;
 }

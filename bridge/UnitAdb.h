@@ -20,5 +20,7 @@ std::wstring AcquireDevice();
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder);
 void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath);
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath);
+// The APK copies of runs that ended before they could remove them.
+void RemoveLeftoverApkCopies();
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);   // 1 or -1
 int CountFiles(const std::wstring& folder);

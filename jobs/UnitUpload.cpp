@@ -8,44 +8,56 @@
 #include "support/qvFolderListing.h"
 #include "support/qvPaths.h"
 
+namespace {
+
+// A path relative to the local folder, with '/' between its names as on the device.
+std::wstring DevicePart(std::wstring relative) {
+  for (wchar_t& c : relative) {
+    if (c == L'\\') c = L'/';
+  }
+  return relative;
+}
+
+}  // namespace
+
 int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& obbId,
                  bool showEachFile) {
   int failures = 0;
   const std::wstring target = L"/sdcard/Android/obb/" + obbId + L"/";
   for (const auto& path : ListFiles(PackageFolder(), L"*.obb")) {
     if (showEachFile) ShowState(worker, window, L"正在上传数据包" + ExtractFileName(path) + L",请耐心等待...");
-    if (PushFile(serial, path, target) == -1) ++failures;
+    // A linked OBB would carry a file from elsewhere on this PC: not pushed, not delivered.
+    if (IsLink(path, GetFileAttributesW(FileSystemPath(path).c_str())) || PushFile(serial, path, target) == -1) {
+      ++failures;
+    }
   }
   return failures;
 }
 
 int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& localFolder,
                const std::wstring& relativePath, int& done, int total) {
-  FolderListing listing(localFolder);
-  // Also when the listing failed, so an unreadable folder still shows up.
-  MakeDeviceDir(serial, relativePath);
-  if (!listing.opened()) return 0;
   int failures = 0;
-  do {
-    const WIN32_FIND_DATAW& entry = listing.entry();
-    if (IsDotEntry(entry.cFileName)) continue;
-    const std::wstring name = entry.cFileName;
-    if (!IsFolderEntry(entry.dwFileAttributes)) {
-      ++done;
-      ShowState(worker, window,
-                L"正在上传数据包(" + std::to_wstring(done) + L"/" + std::to_wstring(total) + L"),请耐心等待...");
-      if (PushFile(serial, localFolder + name, L"sdcard/" + relativePath) == -1) ++failures;
-    } else if (!IsLinkedFolder(entry.dwFileAttributes)) {
-      failures += PushFolder(worker, window, serial, localFolder + name + L"\\", relativePath + name + L"/", done, total);
-    }
-  } while (listing.Next());
+  // Also a folder whose listing fails is made, so it still shows up.
+  const auto onFolder = [&](const std::wstring& relative) { MakeDeviceDir(serial, relativePath + DevicePart(relative)); };
+  const auto onFile = [&](const std::wstring& relative) {
+    ++done;
+    ShowState(worker, window,
+              L"正在上传数据包(" + std::to_wstring(done) + L"/" + std::to_wstring(total) + L"),请耐心等待...");
+    const std::wstring name = DevicePart(relative);
+    const size_t slash = name.find_last_of(L'/');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1);
+    if (PushFile(serial, localFolder + relative, L"sdcard/" + relativePath + folder) == -1) ++failures;
+  };
+  // Every link and every folder not wholly listed is a part of the package that did not arrive.
+  failures += WalkFolder(localFolder, onFolder, onFile);
   return failures;
 }
 
 int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial) {
   const std::wstring top = PackageFolder() + L"sdcard";
-  // A linked sdcard folder could point outside the package.
-  if (!FolderExists(top) || IsLinkedFolder(GetFileAttributesW(top.c_str()))) return 0;
+  if (!FolderExists(top)) return 0;
+  // A linked sdcard folder could point outside the package: nothing of it is pushed.
+  if (IsLink(top, GetFileAttributesW(FileSystemPath(top).c_str()))) return 1;
   int done = 0;
   const int total = CountFiles(top + L"\\");
   return PushFolder(worker, window, serial, top + L"\\", L"/", done, total);

@@ -2,10 +2,23 @@
 
 #include "platform/Application.h"
 
+namespace {
+
+// An event that throws ends there; the next one still runs.
+void RunEvent(const ThreadEvent& event, TThread* sender, const qvThreadInfo& info) {
+  if (!event) return;
+  try {
+    event(sender, info);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
 void qvThread2::Execute() {
-  if (FBeforeRun) FBeforeRun(this, myThreadInfo);
-  if (FRun) FRun(this, myThreadInfo);
-  if (FCompleted) FCompleted(this, myThreadInfo);
+  RunEvent(FBeforeRun, this, myThreadInfo);
+  RunEvent(FRun, this, myThreadInfo);
+  RunEvent(FCompleted, this, myThreadInfo);
 }
 
 void ShowState(TThread* worker, TStatusWindow* window, const std::wstring& state) {

@@ -13,6 +13,17 @@ constexpr UINT kSyncMessage = WM_APP + 1;
 constexpr wchar_t kSyncClass[] = L"TarvelSync";
 constexpr wchar_t kBoxCaption[] = L"提示";
 
+// A call that throws counts as one that did not run: no exception reaches the
+// worker's wait or the window procedure that delivers the call.
+bool RunGuarded(const std::function<void()>& proc) {
+  try {
+    proc();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void TApplication::Initialize() {
@@ -38,18 +49,14 @@ LRESULT CALLBACK TApplication::SyncWindowProc(HWND window, UINT message, WPARAM 
   if (message == kSyncMessage) {
     // Checked here on the UI thread, so it cannot race with the main form's end.
     if (Application.terminated_) return 0;
-    (*reinterpret_cast<const std::function<void()>*>(lParam))();
-    return 1;
+    return RunGuarded(*reinterpret_cast<const std::function<void()>*>(lParam)) ? 1 : 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool TApplication::Synchronize(const std::function<void()>& proc) {
   if (terminated_) return false;
-  if (IsUiThread()) {
-    proc();
-    return true;
-  }
+  if (IsUiThread()) return RunGuarded(proc);
   if (!syncWindow_) return false;
   return SendMessageW(syncWindow_.get(), kSyncMessage, 0, reinterpret_cast<LPARAM>(&proc)) == 1;
 }

@@ -1,11 +1,12 @@
 #include "platform/Dpi.h"
 
+#include "platform/SystemLibraries.h"
+
 namespace {
 
 template <class Function>
 Function Lookup(const wchar_t* module, const char* name) {
-  HMODULE handle = GetModuleHandleW(module);
-  if (!handle) handle = LoadLibraryW(module);  // stays loaded for the process
+  HMODULE handle = LoadSystemLibrary(module);
   return handle ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
 }
 

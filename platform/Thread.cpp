@@ -9,13 +9,22 @@ TThread::~TThread() {
 
 void TThread::Start() {
   if (handle_) return;   // a thread runs once
-  handle_.reset(CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr));
+  // The handle is stored before the thread runs: one that frees itself may be
+  // gone the moment it runs, so nothing here touches this object after that.
+  const HANDLE handle = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
+  if (!handle) return;
+  handle_.reset(handle);
+  ResumeThread(handle);
 }
 
 DWORD WINAPI TThread::ThreadProc(void* parameter) {
   const ComApartment apartment;
   auto thread = static_cast<TThread*>(parameter);
-  thread->Execute();
+  // An exception ends the body, never the program; the end runs as always.
+  try {
+    thread->Execute();
+  } catch (...) {
+  }
   if (thread->OnTerminate) Synchronize(thread, [thread] { thread->OnTerminate(thread); });
   // Without FreeOnTerminate the owner may delete the object once the thread has
   // ended, so nothing touches it after this point.

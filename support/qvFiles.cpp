@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include "support/qvCodePage.h"
+#include "support/qvFolderListing.h"
 #include "support/qvPaths.h"
 #include "support/qvString.h"
 
@@ -57,24 +58,105 @@ bool WriteAll(HANDLE file, const std::string& bytes)
     return true;
 }
 
+// Where what path names really is, below its volume's root, as the system
+// resolves it (links included); empty when it cannot be opened.
+std::wstring ResolvedName(std::wstring path)
+{
+    if (path.size() > 3 && path.back() == L'\\') {
+        path.pop_back();
+    }
+    FileHandle handle(CreateFileW(FileSystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.valid()) {
+        return std::wstring();
+    }
+    // A name of up to 32767 characters fits.
+    std::vector<DWORD> buffer((sizeof(FILE_NAME_INFO) + 65536 + sizeof(DWORD) - 1) / sizeof(DWORD));
+    auto* info = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+    if (!GetFileInformationByHandleEx(handle.get(), FileNameInfo, info, static_cast<DWORD>(buffer.size() * sizeof(DWORD)))) {
+        return std::wstring();
+    }
+    return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
+}
+
+int WalkInto(const std::wstring& folder, const std::wstring& relative, const WalkVisit& onFolder,
+             const WalkVisit& onFile)
+{
+    if (onFolder) onFolder(relative);
+    FolderListing listing(folder + relative);
+    if (!listing.opened()) {
+        return 1;
+    }
+    int skipped = 0;
+    do {
+        const WIN32_FIND_DATAW& entry = listing.entry();
+        if (IsDotEntry(entry.cFileName)) continue;
+        const std::wstring name = relative + entry.cFileName;
+        if (IsLink(folder + name, entry.dwFileAttributes)) {
+            ++skipped;
+        } else if (IsFolderEntry(entry.dwFileAttributes)) {
+            skipped += WalkInto(folder, name + L"\\", onFolder, onFile);
+        } else if (onFile) {
+            onFile(name);
+        }
+    } while (listing.Next());
+    return listing.complete() ? skipped : skipped + 1;
+}
+
+}  // namespace
+
+bool IsLink(const std::wstring& path, DWORD attributes)
+{
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return true;
+    }
+    // Compared below the folder's own resolved name, so a drive letter, a
+    // share or 8.3 names further up play no part.
+    const std::wstring parent = ResolvedName(ExtractFilePath(path));
+    const std::wstring own = ResolvedName(path);
+    if (parent.empty() || own.empty()) {
+        return true;   // what cannot be checked is not taken
+    }
+    const std::wstring expected = (parent.back() == L'\\' ? parent : parent + L'\\') + ExtractFileName(path);
+    return CompareStringOrdinal(own.c_str(), static_cast<int>(own.size()), expected.c_str(),
+                                static_cast<int>(expected.size()), TRUE) != CSTR_EQUAL;
+}
+
+int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const WalkVisit& onFile)
+{
+    return WalkInto(folder, std::wstring(), onFolder, onFile);
+}
+
+namespace {
+
+std::vector<std::wstring> ListEntries(const std::wstring& folder, const std::wstring& mask, bool folders)
+{
+    std::vector<std::wstring> paths;
+    WIN32_FIND_DATAW entry;
+    FindHandle find(FindFirstFileW(FileSystemPath(folder + mask).c_str(), &entry));
+    if (!find.valid()) {
+        return paths;
+    }
+    do {
+        const std::wstring name = entry.cFileName;
+        if (((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folders || name == L"." || name == L"..") {
+            continue;
+        }
+        paths.push_back(folder + name);
+    } while (FindNextFileW(find.get(), &entry));
+    return paths;
+}
+
 }  // namespace
 
 std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& mask)
 {
-    std::vector<std::wstring> files;
-    WIN32_FIND_DATAW entry;
-    FindHandle find(FindFirstFileW((folder + mask).c_str(), &entry));
-    if (!find.valid()) {
-        return files;
-    }
-    do {
-        const std::wstring name = entry.cFileName;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name == L"." || name == L"..") {
-            continue;
-        }
-        files.push_back(folder + name);
-    } while (FindNextFileW(find.get(), &entry));
-    return files;
+    return ListEntries(folder, mask, false);
+}
+
+std::vector<std::wstring> ListFolders(const std::wstring& folder, const std::wstring& mask)
+{
+    return ListEntries(folder, mask, true);
 }
 
 bool ShellCopy(const std::wstring& source, const std::wstring& target)
@@ -130,7 +212,7 @@ int SaveTextFile(const std::wstring& text, const std::wstring& path)
     if (!bytes.empty() && GetACP() == CP_UTF8) {
         bytes.insert(0, "\xEF\xBB\xBF");
     }
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         return -1;
     }
@@ -169,13 +251,13 @@ std::wstring PackageFolder()
 
 bool FileExists(const std::wstring& path)
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool FolderExists(const std::wstring& path)
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -196,6 +278,6 @@ bool ForceFolders(const std::wstring& path)
     if (!parent.empty() && parent.size() < folder.size()) {
         ForceFolders(parent);
     }
-    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW(FileSystemPath(folder).c_str(), nullptr);
     return FolderExists(folder);
 }

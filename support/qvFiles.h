@@ -3,6 +3,8 @@
 #include <vector>
 
 std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& mask);
+// The same for folders (links to folders included).
+std::vector<std::wstring> ListFolders(const std::wstring& folder, const std::wstring& mask);
 // One name inside its parent folder: never empty, never only dots and blanks,
 // no separator and no NUL; a reserved device name gets "-1".
 std::wstring SafeFileName(const std::wstring& name);

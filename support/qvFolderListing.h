@@ -1,15 +1,20 @@
 #pragma once
-// Walking a folder: every entry, hidden and system ones too. The sdcard upload
-// and the count of its files take entries by the same rules, so the progress
-// total always matches what is pushed.
+// Walking a folder: every entry, hidden and system ones too. The sdcard upload,
+// the count of its files and the desktop extraction take entries by the same
+// rules, so the progress total always matches what is pushed, and whatever
+// is not taken is counted.
 #include <windows.h>
 
+#include <functional>
 #include <string>
+
+#include "support/qvPaths.h"
 
 class FolderListing {
 public:
-  // folder ends with a backslash.
-  explicit FolderListing(const std::wstring& folder) : find_(FindFirstFileW((folder + L"*").c_str(), &entry_)) {}
+  // folder ends with a backslash; long paths are listed in their extended form.
+  explicit FolderListing(const std::wstring& folder)
+      : find_(FindFirstFileW(FileSystemPath(folder + L"*").c_str(), &entry_)) {}
   ~FolderListing() {
     if (opened()) FindClose(find_);
   }
@@ -18,21 +23,36 @@ public:
 
   bool opened() const { return find_ != INVALID_HANDLE_VALUE; }
   const WIN32_FIND_DATAW& entry() const { return entry_; }
-  bool Next() { return FindNextFileW(find_, &entry_) != FALSE; }
+  bool Next() {
+    if (FindNextFileW(find_, &entry_)) return true;
+    complete_ = GetLastError() == ERROR_NO_MORE_FILES;
+    return false;
+  }
+  // After the last Next: every entry was seen (the listing did not stop on an error).
+  bool complete() const { return complete_; }
 
 private:
   WIN32_FIND_DATAW entry_{};
   HANDLE find_;
+  bool complete_ = false;
 };
 
 inline bool IsFolderEntry(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
-// A linked folder (symbolic link or junction) may point anywhere, also back up
-// the tree: it is neither counted nor walked.
-inline bool IsLinkedFolder(DWORD attributes) {
-  return IsFolderEntry(attributes) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
 inline bool IsDotEntry(const wchar_t* name) {
   return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
+
+// A link (symbolic link or junction, to a folder or a file) may point anywhere,
+// also back up the tree or out of the package: it is never followed. Besides
+// the reparse point mark, the entry must resolve to the path it was found
+// under (Wine marks no file link).
+bool IsLink(const std::wstring& path, DWORD attributes);
+
+// Walks folder (ending with '\') depth-first in listing order: onFolder for the
+// folder itself and then each folder below it (before its entries), onFile for
+// each file; both get the path relative to folder (a folder's ends with '\').
+// Links are not followed and nothing is called for them. Returns how many
+// entries were not taken: links, and folders whose listing failed or stopped early.
+using WalkVisit = std::function<void(const std::wstring& relative)>;
+int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const WalkVisit& onFile);

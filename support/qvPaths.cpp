@@ -69,3 +69,23 @@ bool IsContainedRelativePath(const std::wstring& path)
     }
     return true;
 }
+
+std::wstring FileSystemPath(const std::wstring& path)
+{
+    // Already extended, or a device path: left as it is.
+    if (path.size() < kClassicPathLimit || path.compare(0, 4, L"\\\\?\\") == 0 ||
+        path.compare(0, 4, L"\\\\.\\") == 0) {
+        return path;
+    }
+    std::wstring full = path;
+    for (wchar_t& c : full) {
+        if (c == L'/') c = L'\\';
+    }
+    // Only a whole path can take the prefix: the system no longer completes it.
+    if (full.compare(0, 2, L"\\\\") == 0) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    const bool drive = full.size() >= 3 && full[1] == L':' && full[2] == L'\\' &&
+                       ((full[0] >= L'A' && full[0] <= L'Z') || (full[0] >= L'a' && full[0] <= L'z'));
+    return drive ? L"\\\\?\\" + full : path;
+}

@@ -14,3 +14,12 @@ std::wstring ExtractFileExt(const std::wstring& path);
 // Also refused: any ':' (drive or stream), a NUL, and any component made
 // only of dots and blanks, which Windows may read as "." or "..".
 bool IsContainedRelativePath(const std::wstring& path);
+
+// Windows' classic path limit for a folder (MAX_PATH less room for an 8.3
+// name in it); a path this long or longer needs the extended-length form.
+constexpr size_t kClassicPathLimit = 248;
+
+// The path for the program's own file calls: a full path of kClassicPathLimit
+// characters or more in its extended-length form ("\\?\C:\..." or
+// "\\?\UNC\server\share\..."), with '/' made '\'; any other path unchanged.
+std::wstring FileSystemPath(const std::wstring& path);

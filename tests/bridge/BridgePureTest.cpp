@@ -113,9 +113,28 @@ TEST(PushTarget, FolderTargetsBecomeTheFullAbsolutePath)
         {L"C:\\pkg\\a.obb", L"/system/", L""},
         {L"C:\\pkg\\a.obb", L"/sdcardx/", L""},
         {L"C:\\pkg\\", L"/sdcard/", L""},
+        // A bare folder as the target names that folder, so ".." there climbs too.
+        {L"C:\\pkg\\a.obb", L"/sdcard/..", L""},
+        {L"C:\\pkg\\a.obb", L"/sdcard/Android/..", L""},
+        {L"C:\\pkg\\a.obb", L"sdcard//x/..", L""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PushTarget(c.local, c.device), c.target) << c.device;
+    }
+}
+
+TEST(IsSdcardPath, OnlyPathsThatStayInSharedStorage)
+{
+    struct Case { const wchar_t* path; bool inside; };
+    const Case cases[] = {
+        {L"/sdcard", true}, {L"/sdcard/", true}, {L"/sdcard/Android/obb/com.x", true},
+        {L"/sdcard/a..", true}, {L"/sdcard/..a/b", true}, {L"/sdcard/.../x", true},
+        {L"/sdcard/..", false}, {L"/sdcard/Android/..", false}, {L"/sdcard/Android/../", false},
+        {L"/sdcard/../data", false}, {L"/sdcard/a/../../data", false},
+        {L"/sdcardx", false}, {L"sdcard/x", false}, {L"/data/sdcard", false}, {L"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSdcardPath(c.path), c.inside) << c.path;
     }
 }
 

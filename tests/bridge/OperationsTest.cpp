@@ -6,6 +6,7 @@
 
 #include "PackageFixture.h"
 #include "bridge/UnitAdb.h"
+#include "support/qvFiles.h"
 #include "tests/fakeadb/ShellWords.h"
 
 namespace {
@@ -222,6 +223,51 @@ TEST_F(OperationsTest, InstallApkHandsAdbAnAsciiCopyOfANameThatIsNotAscii)
     EXPECT_EQ(InstallApk(kSerial, apk), -1);
     EXPECT_EQ(Commands().size(), runs);
     SetFileAttributesW(apk.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A process id that named a process which has ended.
+DWORD EndedProcessId()
+{
+    STARTUPINFOW startup = {sizeof startup};
+    PROCESS_INFORMATION info = {};
+    std::wstring commandLine = L"adb version";
+    if (!CreateProcessW(AdbPath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &info)) {
+        return 0;
+    }
+    WaitForSingleObject(info.hProcess, 10000);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return info.dwProcessId;
+}
+
+TEST_F(OperationsTest, ApkCopiesOfEndedRunsAreRemovedAndNothingElse)
+{
+    const std::wstring temp = package + L"temp\\";
+    CreateDirectoryW(temp.c_str(), nullptr);
+    const TempRedirect redirect(temp);
+    const DWORD ended = EndedProcessId();
+    ASSERT_NE(ended, 0u);
+    const auto copyIn = [&](const std::wstring& folder, const std::wstring& name) {
+        CreateDirectoryW((temp + folder).c_str(), nullptr);
+        fakeadb::detail::WriteAll(temp + folder + L"\\" + name, "apk");
+        SetFileAttributesW((temp + folder + L"\\" + name).c_str(), FILE_ATTRIBUTE_READONLY);
+    };
+    const std::wstring leftover = L"tarvel-apk-" + std::to_wstring(ended) + L"-1-1";
+    const std::wstring running = L"tarvel-apk-" + std::to_wstring(GetCurrentProcessId()) + L"-1-1";
+    const std::wstring foreign = L"tarvel-" + std::to_wstring(ended) + L"-1-1";
+    const std::wstring notOurs = L"tarvel-apk-" + std::to_wstring(ended) + L"-2-2";
+    copyIn(leftover, L"package.apk");
+    copyIn(running, L"package.apk");
+    copyIn(foreign, L"package.apk");
+    copyIn(notOurs, L"package.apk");
+    copyIn(notOurs + L"\\sub", L"keep.txt");
+
+    RemoveLeftoverApkCopies();
+    EXPECT_EQ(GetFileAttributesW((temp + leftover).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(FileExists(temp + running + L"\\package.apk")) << "its run still needs it";
+    EXPECT_TRUE(FileExists(temp + foreign + L"\\package.apk")) << "not one of ours";
+    EXPECT_TRUE(FileExists(temp + notOurs + L"\\sub\\keep.txt")) << "nothing below a subfolder is touched";
 }
 
 class CountFilesTest : public PackageFixture {};

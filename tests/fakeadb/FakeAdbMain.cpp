@@ -434,7 +434,11 @@ int FakeAdb::Push(const std::wstring& serial, size_t at)
     for (size_t k = 0; k + 1 < operands.size(); ++k) {
         const std::wstring& local = operands[k];
         const DWORD attributes = GetFileAttributesW(local.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        // adb.exe is no long-path program: on Windows its stat fails for a path of
+        // MAX_PATH characters or more, and its C runtime's stat takes any '?' or
+        // '*' for a wildcard and refuses it, "\\?\" included. Wine has neither limit.
+        if (local.size() >= MAX_PATH || local.find_first_of(L"?*") != std::wstring::npos ||
+            attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             Err(L"adb: error: cannot stat '" + local + L"': No such file or directory");
             status = 1;
             continue;
@@ -526,7 +530,8 @@ int FakeAdb::Install(const std::wstring& serial, size_t at)
         return 1;
     }
     const DWORD attributes = GetFileAttributesW(apk.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // The same limits as a push's stat (see Push).
+    if (apk.size() >= MAX_PATH || apk.find_first_of(L"?*") != std::wstring::npos || attributes == INVALID_FILE_ATTRIBUTES) {
         Err(L"adb: failed to stat " + apk + L": No such file or directory");
         return 1;
     }

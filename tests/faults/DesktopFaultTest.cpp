@@ -6,20 +6,6 @@
 
 namespace {
 
-using UnixName = char*(CDECL*)(LPCWSTR);
-
-// The Linux path of a Windows path under Wine; empty elsewhere.
-std::string UnixPath(const std::wstring& path) {
-  const auto convert =
-      reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-  if (!convert) return {};
-  char* name = convert(path.c_str());
-  if (!name) return {};
-  std::string result = name;
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
-
 // The Linux user may be root, whom file modes do not stop: the immutable flag does.
 void Chattr(const wchar_t* flag, const std::string& linuxPath) {
   e2e::RunLinux(L"/usr/bin/chattr", std::wstring(flag) + L" " + fakeadb::detail::FromUtf8(linuxPath));
@@ -34,7 +20,7 @@ bool CanCreateFolderIn(const std::wstring& folder) {
 
 class UnwritableDesktop : public ::testing::Test {
  protected:
-  UnwritableDesktop() : package(faults::TestName()), desktop(e2e::DesktopFolder()), linuxDesktop(UnixPath(desktop)) {}
+  UnwritableDesktop() : package(faults::TestName()), desktop(e2e::DesktopFolder()), linuxDesktop(faults::UnixPath(desktop)) {}
   ~UnwritableDesktop() override {
     if (!linuxDesktop.empty()) Chattr(L"-i", linuxDesktop);
   }

@@ -70,6 +70,9 @@ class InteractiveJob {
 // box when it comes. Success: no box, exit code 0.
 Verdict RunUnattended(const e2e::PackageFolder& package, DWORD timeoutMs = kJobWaitMs);
 
+// The Linux path of a Windows path under Wine; empty elsewhere.
+std::string UnixPath(const std::wstring& path);
+
 // A visible window of any process whose caption says a program crashed.
 bool CrashWindowShown();
 

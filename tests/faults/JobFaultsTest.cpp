@@ -100,6 +100,38 @@ TEST_F(JobFaults, A100MegabyteDeviceListStillFindsTheDeviceAndUploadsAll) {
   EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty());
 }
 
+// adb prints more than the program can hold: the job ends with its verdict.
+// Only a 32-bit program meets its limit (2 GB of address space) here; a 64-bit
+// one would first take this machine's memory.
+class OutputBeyondMemory : public JobFaults {
+ protected:
+  void SetUp() override {
+    DWORD type = 0;
+    if (!GetBinaryTypeW(drive::HostPath(TARVEL_EXE).c_str(), &type) || type != SCS_32BIT_BINARY)
+      GTEST_SKIP() << "Tarvel.exe is not a 32-bit program: its memory has no limit a test may reach";
+    package.scenario.onCommand = {{L"push", L"mb:3000"}};
+    LayOutSmall();
+  }
+};
+
+TEST_F(OutputBeyondMemory, EndsTheInteractiveJobWithItsVerdict) {
+  InteractiveJob job;
+  ASSERT_TRUE(job.Start(package));
+  const Verdict v = job.WaitVerdict(180000);
+  ASSERT_TRUE(v.ended) << "the job did not end";
+  EXPECT_EQ(v.boxText, kFailed);
+  EXPECT_FALSE(CrashWindowShown());
+  EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
+}
+
+TEST_F(OutputBeyondMemory, EndsTheUnattendedRunWithItsVerdictAndItsClose) {
+  const Verdict v = RunUnattended(package, 180000);
+  ASSERT_TRUE(v.ended) << "the run did not end";
+  EXPECT_EQ(v.boxText, kFailed);
+  EXPECT_EQ(v.exitCode, 0);
+  EXPECT_FALSE(CrashWindowShown());
+}
+
 TEST_F(JobFaults, ADeviceThatGoesAwayFailsEveryLaterPushAndTheVerdictSaysSo) {
   package.scenario.vanishAfterPushes = 2;
   LayOutSmall();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "PumpUntil.h"
@@ -99,6 +101,61 @@ TEST(Thread, ThreadWithNothingToDoFreesItself) {
   thread->FreeOnTerminate = true;
   thread->Start();
   EXPECT_TRUE(PumpUntil([&] { return destroyed; }));
+}
+
+// A thread that frees itself and ends at once. Each one lives on pages of its
+// own that become unreadable when it is freed, so any touch of the object
+// after that (Start storing the handle late, say) is an access violation.
+class InstantThread : public TThread {
+public:
+  static void* operator new(size_t size) {
+    void* memory = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!memory) throw std::bad_alloc();
+    return memory;
+  }
+  static void operator delete(void* memory, size_t size) {
+    VirtualFree(memory, size, MEM_DECOMMIT);   // stays reserved: never handed out again
+    ++freed;
+  }
+  static std::atomic<int> freed;
+
+protected:
+  void Execute() override {}
+};
+std::atomic<int> InstantThread::freed{0};
+
+TEST(Thread, StartOfAThreadThatFreesItselfAtOnceNeverTouchesItAfterwards) {
+  constexpr int kThreads = 2000;
+  InstantThread::freed = 0;
+  for (int i = 0; i < kThreads; ++i) {
+    auto thread = new InstantThread;
+    thread->FreeOnTerminate = true;
+    thread->Start();
+    if (i % 100 == 99) Sleep(1);   // a few at a time, not 2000 at once
+  }
+  EXPECT_TRUE(PumpUntil([&] { return InstantThread::freed.load() == kThreads; }));
+}
+
+TEST(Thread, AnExceptionEndsTheBodyAndTheThreadStillEndsAsAlways) {
+  bool terminated = false;
+  bool destroyed = false;
+  auto thread = new LambdaThread([](LambdaThread*) { throw std::bad_alloc(); }, &destroyed);
+  thread->FreeOnTerminate = true;
+  thread->OnTerminate = [&](TObject*) { terminated = true; };
+  thread->Start();
+  EXPECT_TRUE(PumpUntil([&] { return destroyed; }));
+  EXPECT_TRUE(terminated);
+}
+
+TEST(Thread, ACallThatThrowsOnTheUiThreadCountsAsNotRun) {
+  std::atomic<int> result{-1};
+  auto thread = std::make_unique<LambdaThread>([&](LambdaThread*) {
+    result = Application.Synchronize([] { throw std::runtime_error("x"); }) ? 1 : 0;
+  });
+  thread->Start();
+  EXPECT_TRUE(PumpUntil([&] { return result.load() != -1; }));
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_FALSE(Application.Synchronize([] { throw std::bad_alloc(); }));
 }
 
 TEST(Thread, DeletingAThreadOnTheUiThreadStillServesItsSynchronize) {

@@ -161,3 +161,28 @@ TEST_F(PushRealAdbTest, TargetsOutsideSharedStorageAreNotPushed)
 }
 
 }  // namespace
+
+namespace {
+
+// adb.exe is no long-path program; PushFile hands it a form it can open.
+// (Under Wine it opens every form, the plain long path and "\\?\" included.)
+TEST_F(PushRealAdbTest, ALocalPathBeyond260CharactersArrives)
+{
+    std::wstring folder = L"\\\\?\\" + WorkFolder();
+    for (int i = 0; i < 3; ++i) {
+        folder += std::wstring(90, wchar_t(L'a' + i)) + L"\\";
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
+    const std::string bytes = Content(L"long");
+    const HANDLE file = CreateFileW((folder + L"数据 包.obb").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    const std::wstring local = folder.substr(4) + L"数据 包.obb";
+    ASSERT_GT(local.size(), 300u);
+    EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/long/"), 1);
+    EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/long/数据 包.obb", bytes)) << "the device name is the long one";
+}
+
+}  // namespace

@@ -44,6 +44,12 @@ TEST(Base64Decode, Table)
         {"AAAA====", std::string(2, '\0')},
         {"+/+/", "\xFB\xFF\xBF"},
         {"5Lit5paH", "\xE4\xB8\xAD\xE6\x96\x87"},
+        // The whole alphabet in order, so every character's value counts once.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/",
+         std::string("\x00\x10\x83\x10\x51\x87\x20\x92\x8B\x30\xD3\x8F\x41\x14\x93\x51\x55\x97"
+         "\x61\x96\x9B\x71\xD7\x9F\x82\x18\xA3\x92\x59\xA7\xA2\x9A\xAB\xB2\xDB\xAF"
+         "\xC3\x1C\xB3\xD3\x5D\xB7\xE3\x9E\xBB\xF3\xDF\xBF", 48)},
+        {"ZzZz", "g6s"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeBytes(c.input), c.bytes) << c.input;

@@ -63,6 +63,28 @@ TEST(FolderMacros, ExpandsKnownTokensOnePerPass)
     });
 }
 
+// Each named token gives the folder of its own special-folder id.
+TEST(FolderMacros, EveryNamedTokenHasItsOwnFolderId)
+{
+    const Case ids[] = {
+        {L"<personal>", L"5"}, {L"<desktop>", L"0"}, {L"<system>", L"37"}, {L"<system32>", L"41"},
+        {L"<allusersdesktop>", L"25"}, {L"<userdesktop>", L"16"}, {L"<nethood>", L"19"},
+        {L"<programs>", L"2"}, {L"<startup>", L"7"}, {L"<fonts>", L"20"}, {L"<allappdata>", L"35"},
+        {L"<appdata>", L"26"}, {L"<localappdata>", L"28"}, {L"<alldoc>", L"46"},
+    };
+    FakeHost host;
+    host.folders.clear();
+    for (int id = 0; id < 64; ++id) host.folders[id] = L"C:\\folder" + std::to_wstring(id);
+    for (const Case& c : ids) {
+        EXPECT_EQ(ExpandFolderMacrosWith(c.pattern, host), L"C:\\folder" + c.result) << WideToUtf8(c.pattern);
+    }
+    host.version = 5;
+    EXPECT_EQ(ExpandFolderMacrosWith(L"<prg>", host), L"C:\\folder38");
+    EXPECT_EQ(ExpandFolderMacrosWith(L"<prg32>", host), L"C:\\folder38");
+    host.version = 6;
+    EXPECT_EQ(ExpandFolderMacrosWith(L"<prg32>", host), L"C:\\folder42");
+}
+
 TEST(FolderMacros, ForeignAndWrongCaseTokensStopTheExpansion)
 {
     FakeHost host;

@@ -57,4 +57,32 @@ TEST(IsContainedRelativePath, RefusesEveryWayOut)
     }
 }
 
+// Only what would pass the classic limit changes; a short path stays as it is,
+// so every path of an ordinary package reaches the system unchanged.
+TEST(FileSystemPath, LongFullPathsGetTheExtendedForm)
+{
+    const std::wstring deep = std::wstring(250, L'd') + L"\\f.obb";
+    struct Case { std::wstring path; std::wstring result; };
+    const Case cases[] = {
+        {L"C:\\pkg\\f.obb", L"C:\\pkg\\f.obb"},
+        {L"C:\\" + deep, L"\\\\?\\C:\\" + deep},
+        {L"z:\\" + deep, L"\\\\?\\z:\\" + deep},
+        {L"C:\\a/b\\" + deep, L"\\\\?\\C:\\a\\b\\" + deep},
+        {L"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + deep},
+        {L"\\\\?\\C:\\" + deep, L"\\\\?\\C:\\" + deep},
+        {L"\\\\.\\C:\\" + deep, L"\\\\.\\C:\\" + deep},
+        // Not a whole path: the system must still complete it, so it stays.
+        {deep, deep},
+        {L"C:" + deep, L"C:" + deep},
+        {L"\\" + deep, L"\\" + deep},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileSystemPath(c.path), c.result) << WideToUtf8(c.path.substr(0, 20));
+    }
+    const std::wstring edge = L"C:\\" + std::wstring(kClassicPathLimit - 3, L'e');
+    EXPECT_EQ(FileSystemPath(edge), L"\\\\?\\" + edge);
+    EXPECT_EQ(FileSystemPath(edge.substr(1)), edge.substr(1));
+    EXPECT_EQ(FileSystemPath(edge.substr(0, edge.size() - 1)), edge.substr(0, edge.size() - 1));
+}
+
 }  // namespace
