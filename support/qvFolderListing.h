@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "support/qvHandles.h"
 #include "support/qvPaths.h"
 
 class FolderListing {
@@ -15,16 +16,13 @@ public:
   // folder ends with a backslash; long paths are listed in their extended form.
   explicit FolderListing(const std::wstring& folder)
       : find_(FindFirstFileW(FileSystemPath(folder + L"*").c_str(), &entry_)) {}
-  ~FolderListing() {
-    if (opened()) FindClose(find_);
-  }
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
 
-  bool opened() const { return find_ != INVALID_HANDLE_VALUE; }
+  bool opened() const { return static_cast<bool>(find_); }
   const WIN32_FIND_DATAW& entry() const { return entry_; }
   bool Next() {
-    if (FindNextFileW(find_, &entry_)) return true;
+    if (FindNextFileW(find_.get(), &entry_)) return true;
     complete_ = GetLastError() == ERROR_NO_MORE_FILES;
     return false;
   }
@@ -33,7 +31,7 @@ public:
 
 private:
   WIN32_FIND_DATAW entry_{};
-  HANDLE find_;
+  UniqueFind find_;
   bool complete_ = false;
 };
 
