@@ -20,13 +20,6 @@
 
 namespace {
 
-// The last component of a relative name; Windows separates at '/' as well,
-// and the copy lands under this name.
-std::wstring LastComponent(const std::wstring& name) {
-  const size_t separator = name.find_last_of(L"\\/:");
-  return separator == std::wstring::npos ? name : name.substr(separator + 1);
-}
-
 bool IsLinkPath(const std::wstring& path) { return IsLink(path, GetFileAttributesW(FileSystemPath(path).c_str())); }
 
 // The package's sdcard folder into the target folder as "sdcard". An ordinary
@@ -93,7 +86,9 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
     complete = ExtractSdcard(sdcard, target) && complete;
   }
 
-  const std::wstring text = ExtractInstructions(LastComponent(apkName), hasSdcardFolder, !obbFiles.empty(), obbId);
+  // The APK is named as its copy is: Windows separates at '/' as well.
+  const std::wstring text =
+      ExtractInstructions(ExtractFileName(WithBackslashes(apkName)), hasSdcardFolder, !obbFiles.empty(), obbId);
   complete = SaveTextFile(text, target + L"\\使用说明.txt") == 1 && complete;
 
   const int answer = complete
