@@ -102,18 +102,16 @@ namespace {
 std::vector<std::wstring> ListEntries(const std::wstring& folder, const std::wstring& mask, bool folders)
 {
     std::vector<std::wstring> paths;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW(FileSystemPath(folder + mask).c_str(), &entry));
-    if (!find) {
+    FolderListing listing(folder, mask);
+    if (!listing.opened()) {
         return paths;
     }
     do {
-        const std::wstring name = entry.cFileName;
-        if (((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folders || name == L"." || name == L"..") {
-            continue;
+        const WIN32_FIND_DATAW& entry = listing.entry();
+        if (IsFolderEntry(entry.dwFileAttributes) == folders && !IsDotEntry(entry.cFileName)) {
+            paths.push_back(folder + entry.cFileName);
         }
-        paths.push_back(folder + name);
-    } while (FindNextFileW(find.get(), &entry));
+    } while (listing.Next());
     return paths;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Walking a folder: every entry, hidden and system ones too. The sdcard upload,
-// the count of its files and the desktop extraction take entries by the same
-// rules, so the progress total always matches what is pushed, and whatever
-// is not taken is counted.
+// Listing a folder: every entry, hidden and system ones too. ListFiles and the
+// walk below both list through it. The sdcard upload, the count of its files
+// and the desktop extraction take entries by the same rules, so the progress
+// total always matches what is pushed, and whatever is not taken is counted.
 #include <windows.h>
 
 #include <functional>
@@ -13,9 +13,10 @@
 
 class FolderListing {
 public:
-  // folder ends with a backslash; long paths are listed in their extended form.
-  explicit FolderListing(const std::wstring& folder)
-      : find_(FindFirstFileW(FileSystemPath(folder + L"*").c_str(), &entry_)) {}
+  // The entries of folder (ending with a backslash) that match mask; long
+  // paths are listed in their extended form.
+  explicit FolderListing(const std::wstring& folder, const std::wstring& mask = L"*")
+      : find_(FindFirstFileW(FileSystemPath(folder + mask).c_str(), &entry_)) {}
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
 
