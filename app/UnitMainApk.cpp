@@ -1,11 +1,10 @@
 #include "app/UnitMainApk.h"
 
+#include "app/PackageDescription.h"
 #include "app/Publisher.h"
 #include "app/UnitSetObbId.h"
 #include "bridge/UnitAdb.h"
 #include "platform/Application.h"
-#include "platform/IniFile.h"
-#include "support/qvBase64.h"
 #include "support/qvFiles.h"
 
 namespace {
@@ -68,10 +67,8 @@ TfrmMainApk::TfrmMainApk() {
 }
 
 void TfrmMainApk::FormCreate(TObject* /*Sender*/) {
-  TIniFile ini(PackageFolder() + L"Main_gamex.ini");
-  std::wstring name = ini.ReadString(L"AppName", L"Name", L"");
-  if (!name.empty()) lblGameName.SetCaption(Base64DecodeText(name));
-  if (ini.ReadString(L"Main", L"obbId", L"").empty()) {
+  if (const std::optional<std::wstring> name = ReadGameName()) lblGameName.SetCaption(*name);
+  if (ReadObbId().empty()) {
     TfrmSetObbId dialog;
     dialog.ShowModal();
   }

@@ -11,22 +11,14 @@
 #include <windows.h>
 
 #include "app/ExtractInstructions.h"
+#include "app/PackageDescription.h"
 #include "platform/Application.h"
-#include "platform/IniFile.h"
-#include "support/qvBase64.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
 #include "support/qvPaths.h"
 #include "support/qvSystems.h"
 
 namespace {
-
-// The last component of a relative name; Windows separates at '/' as well,
-// and the copy lands under this name.
-std::wstring LastComponent(const std::wstring& name) {
-  const size_t separator = name.find_last_of(L"\\/:");
-  return separator == std::wstring::npos ? name : name.substr(separator + 1);
-}
 
 bool IsLinkPath(const std::wstring& path) { return IsLink(path, GetFileAttributesW(FileSystemPath(path).c_str())); }
 
@@ -58,14 +50,13 @@ bool ExtractSdcard(const std::wstring& sdcard, const std::wstring& target) {
 
 void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
   const std::wstring package = PackageFolder();
-  TIniFile ini(package + L"Main_gamex.ini");
 
   // Without a whole desktop path the folder would land relative to wherever
   // the process happens to be; without the folder nothing can be copied.
   // SafeFileName gives one plain name, so the folder stays inside the desktop.
   const std::wstring desktop = ExpandFolderMacros(L"<desktop>\\");
   const std::wstring target =
-      desktop + SafeFileName(Base64DecodeText(ini.ReadString(L"AppName", L"Name", L"")));
+      desktop + SafeFileName(ReadGameName().value_or(std::wstring()));
   if (package.empty() || desktop.empty() || desktop.back() != L'\\' || !ForceFolders(target)) {
     Application.ShowMessage(L"提取失败,无法在桌面创建目录。", MB_OK | MB_ICONWARNING);
     return;
@@ -75,7 +66,7 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
   bool complete = ForceFolders(target + L"\\obb");
 
   const std::vector<std::wstring> obbFiles = ListFiles(package, L"*.obb");
-  const std::wstring obbId = ini.ReadString(L"Main", L"obbId", L"");
+  const std::wstring obbId = ReadObbId();
   for (const std::wstring& obbFile : obbFiles) {
     // A linked OBB would bring a file from elsewhere on this PC: not copied.
     complete = !IsLinkPath(obbFile) && ShellCopy(obbFile, target + L"\\obb\\") && complete;
@@ -83,9 +74,9 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
 
   // A name that leaves the package folder (absolute, a drive, "..") counts as
   // a missing APK: a hostile package must not copy other files of this PC.
-  const std::wstring apkName = Base64DecodeText(ini.ReadString(L"Main", L"Name", L""));
-  const std::wstring apkPath = package + apkName;
-  if (IsContainedRelativePath(apkName) && FileExists(apkPath)) {
+  const std::wstring apkName = ReadApkName();
+  const std::wstring apkPath = PackageApkPath(package, apkName);
+  if (!apkPath.empty() && FileExists(apkPath)) {
     complete = !IsLinkPath(apkPath) && ShellCopy(apkPath, target + L"\\") && complete;
   }
 
@@ -95,7 +86,9 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
     complete = ExtractSdcard(sdcard, target) && complete;
   }
 
-  const std::wstring text = ExtractInstructions(LastComponent(apkName), hasSdcardFolder, !obbFiles.empty(), obbId);
+  // The APK is named as its copy is: Windows separates at '/' as well.
+  const std::wstring text =
+      ExtractInstructions(ExtractFileName(WithBackslashes(apkName)), hasSdcardFolder, !obbFiles.empty(), obbId);
   complete = SaveTextFile(text, target + L"\\使用说明.txt") == 1 && complete;
 
   const int answer = complete

@@ -2,14 +2,12 @@
 // and the sdcard tree onto the chosen device, with a status text per step.
 #include <windows.h>
 
+#include "app/PackageDescription.h"
 #include "app/UnitMainApk.h"
 #include "bridge/UnitAdb.h"
-#include "jobs/PackageNames.h"
 #include "jobs/UnitUpload.h"
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
-#include "platform/IniFile.h"
-#include "support/qvBase64.h"
 #include "support/qvFiles.h"
 
 void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
@@ -18,7 +16,7 @@ void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
     Application.ShowMessage(L"请先连接设备.", MB_ICONINFORMATION | MB_OK);
     return;
   }
-  const std::wstring obbId = TIniFile(PackageFolder() + L"Main_gamex.ini").ReadString(L"Main", L"obbId", L"");
+  const std::wstring obbId = ReadObbId();
   // An id that would lead out of the OBB folder is no id either.
   if (!IsUsableObbId(obbId)) {
     Application.ShowMessage(L"安装失败,不存在id。", MB_ICONWARNING | MB_OK);
@@ -50,14 +48,13 @@ void TfrmMainApk::RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo
 
 void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
   const std::wstring packageFolder = PackageFolder();
-  const TIniFile ini(packageFolder + L"Main_gamex.ini");
-  const std::wstring obbId = ini.ReadString(L"Main", L"obbId", L"");
+  const std::wstring obbId = ReadObbId();
   int failures = 0;
 
   ShowState(ASender, this, L"正在安装apk,请耐心等待...");
   // An APK the package does not hold (or names outside its folder) was still
   // promised to the user: not installed, and the install has failed.
-  const std::wstring apkPath = PackageApkPath(packageFolder, Base64DecodeText(ini.ReadString(L"Main", L"Name", L"")));
+  const std::wstring apkPath = PackageApkPath(packageFolder, ReadApkName());
   if (apkPath.empty() || !FileExists(apkPath) || InstallApk(serial, apkPath) == -1) ++failures;
 
   ShowState(ASender, this, L"正在创建目录,请耐心等待...");

@@ -1,8 +1,7 @@
 #include "app/UnitSetObbId.h"
 
+#include "app/PackageDescription.h"
 #include "platform/Application.h"
-#include "platform/IniFile.h"
-#include "support/qvFiles.h"
 
 namespace {
 
@@ -41,10 +40,9 @@ TfrmSetObbId::TfrmSetObbId() {
 }
 
 void TfrmSetObbId::btnOKClick(TObject* /*Sender*/) {
-  TIniFile ini(PackageFolder() + L"Main_gamex.ini");
   // Stored exactly as typed; a failed write keeps the dialog open.
-  if (!ini.WriteString(L"Main", L"obbId", edtObbId.Text())) {
-    Application.ShowError(L"Unable to write to " + ini.FileName());
+  if (!WriteObbId(edtObbId.Text())) {
+    Application.ShowError(L"Unable to write to " + PackageDescriptionPath());
     return;
   }
   ModalResult = mrOk;

@@ -2,13 +2,12 @@
 // upload the OBB files and the sdcard tree, open the tutorial, close.
 #include <windows.h>
 
+#include "app/PackageDescription.h"
 #include "app/UnitState.h"
 #include "bridge/UnitAdb.h"
-#include "jobs/PackageNames.h"
 #include "jobs/UnitUpload.h"
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
-#include "platform/IniFile.h"
 #include "support/qvFiles.h"
 
 namespace {
@@ -60,7 +59,7 @@ void TfrmState::InstallObb(TThread* ASender) {
   const std::wstring serial = deviceName;
   ShowState(ASender, this, L"已成功连接上 " + serial);
 
-  const std::wstring obbId = TIniFile(PackageFolder() + L"Main_gamex.ini").ReadString(L"Main", L"obbId", L"");
+  const std::wstring obbId = ReadObbId();
   // An id that would lead out of the OBB folder is refused like a missing one.
   if (!IsUsableObbId(obbId)) {
     Application.ShowMessage(L"安装失败。", MB_ICONWARNING | MB_OK);

@@ -7,28 +7,10 @@
 #include <vector>
 
 #include "bridge/UnitAdb.h"
+#include "support/qvHandles.h"
 #include "support/qvString.h"
 
 namespace {
-
-class OwnedHandle {
-public:
-    OwnedHandle() = default;
-    explicit OwnedHandle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    ~OwnedHandle() { Reset(); }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    HANDLE Get() const { return h_; }
-    explicit operator bool() const { return h_ != nullptr; }
-    void Reset(HANDLE h = nullptr)
-    {
-        if (h_) CloseHandle(h_);
-        h_ = h == INVALID_HANDLE_VALUE ? nullptr : h;
-    }
-
-private:
-    HANDLE h_ = nullptr;
-};
 
 class AttributeList {
 public:
@@ -62,13 +44,13 @@ private:
 // A pipe whose read end allows overlapped reads (an anonymous pipe does not),
 // so the wait can cover the child and the read at once. Only the write end is
 // inheritable.
-bool CreateOutputPipe(OwnedHandle& readEnd, OwnedHandle& writeEnd)
+bool CreateOutputPipe(UniqueHandle& readEnd, UniqueHandle& writeEnd)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::wstring name = L"\\\\.\\pipe\\tarvel-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                   std::to_wstring(counter.fetch_add(1)) + L"-" + std::to_wstring(GetTickCount64());
-        readEnd.Reset(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        readEnd.reset(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
                                        0, 1 << 20, 0, nullptr));
         if (!readEnd) {
@@ -76,7 +58,7 @@ bool CreateOutputPipe(OwnedHandle& readEnd, OwnedHandle& writeEnd)
             return false;
         }
         SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        writeEnd.Reset(CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+        writeEnd.reset(CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, &inherit, OPEN_EXISTING, 0, nullptr));
         return static_cast<bool>(writeEnd);
     }
     return false;
@@ -114,7 +96,7 @@ bool StartChild(const std::wstring& application, const std::wstring& commandLine
 std::wstring Drain(HANDLE pipe, HANDLE process)
 {
     std::wstring text;
-    OwnedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!event) {
         WaitForSingleObject(process, INFINITE);
         return text;
@@ -129,7 +111,7 @@ std::wstring Drain(HANDLE pipe, HANDLE process)
             if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) break;
         }
         OVERLAPPED ov = {};
-        ov.hEvent = event.Get();
+        ov.hEvent = event.get();
         ResetEvent(ov.hEvent);
         DWORD got = 0;
         BOOL ok = ReadFile(pipe, buffer.get(), chunk, &got, &ov);
@@ -160,32 +142,32 @@ std::wstring Drain(HANDLE pipe, HANDLE process)
 
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine, const std::wstring& workingFolder)
 {
-    OwnedHandle readEnd, writeEnd;
+    UniqueHandle readEnd, writeEnd;
     if (!CreateOutputPipe(readEnd, writeEnd)) return std::wstring();
 
     // Our own standard input goes to the child only when there is one, as an
     // inheritable copy (the original may not be inheritable).
-    OwnedHandle input;
+    UniqueHandle input;
     const HANDLE stdIn = GetStdHandle(STD_INPUT_HANDLE);
     if (stdIn && stdIn != INVALID_HANDLE_VALUE) {
         HANDLE copy = nullptr;
         if (DuplicateHandle(GetCurrentProcess(), stdIn, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
-            input.Reset(copy);
+            input.reset(copy);
         }
     }
 
     PROCESS_INFORMATION pi = {};
-    bool started = StartChild(application, commandLine, workingFolder, writeEnd.Get(), input.Get(), pi);
+    bool started = StartChild(application, commandLine, workingFolder, writeEnd.get(), input.get(), pi);
     if (!started && input) {
-        input.Reset();
-        started = StartChild(application, commandLine, workingFolder, writeEnd.Get(), nullptr, pi);
+        input.reset();
+        started = StartChild(application, commandLine, workingFolder, writeEnd.get(), nullptr, pi);
     }
     // Only the child may hold the write end now, so the pipe breaks when it is done.
-    writeEnd.Reset();
-    input.Reset();
+    writeEnd.reset();
+    input.reset();
     if (!started) return std::wstring();
-    OwnedHandle process(pi.hProcess);
+    UniqueHandle process(pi.hProcess);
     CloseHandle(pi.hThread);
 
-    return Drain(readEnd.Get(), process.Get());
+    return Drain(readEnd.get(), process.get());
 }

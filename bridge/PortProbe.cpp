@@ -5,6 +5,7 @@
 #include <ws2tcpip.h>
 
 #include "bridge/PortProbe.h"
+#include "support/qvHandles.h"
 
 namespace {
 
@@ -27,27 +28,13 @@ private:
     bool started_ = false;
 };
 
-class Socket {
-public:
-    Socket() : s_(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) {}
-    ~Socket()
-    {
-        if (s_ != INVALID_SOCKET) closesocket(s_);
-    }
-    Socket(Socket&& other) noexcept : s_(other.s_) { other.s_ = INVALID_SOCKET; }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    Socket& operator=(Socket&&) = delete;
-    SOCKET get() const { return s_; }
-    void Close()
-    {
-        if (s_ != INVALID_SOCKET) closesocket(s_);
-        s_ = INVALID_SOCKET;
-    }
-
-private:
-    SOCKET s_;
+struct SocketKind {
+    using Value = SOCKET;
+    static Value None() { return INVALID_SOCKET; }
+    static bool IsSet(Value s) { return s != INVALID_SOCKET; }
+    static bool Close(Value s) { return closesocket(s) == 0; }
 };
+using Socket = HandleOwner<SocketKind>;
 
 struct Attempt {
     int port;
@@ -86,7 +73,7 @@ std::vector<int> ListeningLocalPorts(const std::vector<int>& ports, int waitMs)
 
     std::vector<Attempt> pending;
     for (const int port : ports) {
-        Attempt attempt{port, Socket()};
+        Attempt attempt{port, Socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP))};
         if (StartConnect(attempt.socket, port)) pending.push_back(std::move(attempt));
     }
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitMs);
@@ -116,7 +103,7 @@ std::vector<int> ListeningLocalPorts(const std::vector<int>& ports, int waitMs)
                 int length = sizeof error;
                 a.accepted = getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) == 0 && error == 0;
             }
-            a.socket.Close();
+            a.socket.close();
             --open;
         }
     }

@@ -16,6 +16,7 @@
 #include "bridge/PortProbe.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
+#include "support/qvHandles.h"
 #include "support/qvPaths.h"
 #include "support/qvString.h"
 
@@ -166,13 +167,11 @@ std::wstring TempFolder()
 // True unless the process is known to have ended (its id no longer names one).
 bool ProcessMayRun(DWORD processId)
 {
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
     if (!process) {
         return GetLastError() != ERROR_INVALID_PARAMETER;
     }
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
+    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 // One leftover folder: its plain files, then the folder itself. A link, a

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Form.h"
-#include "platform/Handles.h"
+#include "support/qvHandles.h"
 
 class TApplication {
 public:

@@ -10,8 +10,8 @@
 
 #include "platform/Control.h"
 #include "platform/Dpi.h"
-#include "platform/Handles.h"
 #include "platform/Object.h"
+#include "support/qvHandles.h"
 
 class TTimer;
 

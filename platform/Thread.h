@@ -7,8 +7,8 @@
 #include <atomic>
 #include <functional>
 
-#include "platform/Handles.h"
 #include "platform/Object.h"
+#include "support/qvHandles.h"
 
 class TThread : public TObject {
 public:

@@ -41,13 +41,6 @@ std::wstring ReplaceCharacters(const std::wstring& name)
     return result;
 }
 
-// "", ".", ".." and the like would name the parent folder itself or the one
-// above it (Windows drops trailing dots and blanks).
-bool IsOnlyDotsAndBlanks(const std::wstring& text)
-{
-    return text.find_first_not_of(L". ") == std::wstring::npos;
-}
-
 }  // namespace
 
 std::wstring SafeFileName(const std::wstring& name)
@@ -64,5 +57,6 @@ std::wstring SafeFileName(const std::wstring& name)
         const std::wstring stem = safe.substr(0, safe.size() - ext.size());
         result = IsReserved(stem) ? stem + L"-1" + ext : safe;
     }
+    // "", ".", ".." and the like would name the parent folder itself or the one above it.
     return IsOnlyDotsAndBlanks(result) ? std::wstring(kFallbackName) : result;
 }

@@ -8,41 +8,11 @@
 
 #include "support/qvCodePage.h"
 #include "support/qvFolderListing.h"
+#include "support/qvHandles.h"
 #include "support/qvPaths.h"
 #include "support/qvString.h"
 
 namespace {
-
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
-    ~FindHandle() { if (valid()) FindClose(handle_); }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-private:
-    HANDLE handle_;
-};
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    // False when closing fails, which can be a write that never happened.
-    bool close()
-    {
-        const bool ok = !valid() || CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-        return ok;
-    }
-private:
-    HANDLE handle_;
-};
 
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
@@ -65,9 +35,9 @@ std::wstring ResolvedName(std::wstring path)
     if (path.size() > 3 && path.back() == L'\\') {
         path.pop_back();
     }
-    FileHandle handle(CreateFileW(FileSystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    UniqueHandle handle(CreateFileW(FileSystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle.valid()) {
+    if (!handle) {
         return std::wstring();
     }
     // A name of up to 32767 characters fits.
@@ -132,18 +102,16 @@ namespace {
 std::vector<std::wstring> ListEntries(const std::wstring& folder, const std::wstring& mask, bool folders)
 {
     std::vector<std::wstring> paths;
-    WIN32_FIND_DATAW entry;
-    FindHandle find(FindFirstFileW(FileSystemPath(folder + mask).c_str(), &entry));
-    if (!find.valid()) {
+    FolderListing listing(folder, mask);
+    if (!listing.opened()) {
         return paths;
     }
     do {
-        const std::wstring name = entry.cFileName;
-        if (((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folders || name == L"." || name == L"..") {
-            continue;
+        const WIN32_FIND_DATAW& entry = listing.entry();
+        if (IsFolderEntry(entry.dwFileAttributes) == folders && !IsDotEntry(entry.cFileName)) {
+            paths.push_back(folder + entry.cFileName);
         }
-        paths.push_back(folder + name);
-    } while (FindNextFileW(find.get(), &entry));
+    } while (listing.Next());
     return paths;
 }
 
@@ -212,8 +180,8 @@ int SaveTextFile(const std::wstring& text, const std::wstring& path)
     if (!bytes.empty() && GetACP() == CP_UTF8) {
         bytes.insert(0, "\xEF\xBB\xBF");
     }
-    FileHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    UniqueHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         return -1;
     }
     const bool written = WriteAll(file.get(), bytes);

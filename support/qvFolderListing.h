@@ -1,30 +1,29 @@
 #pragma once
-// Walking a folder: every entry, hidden and system ones too. The sdcard upload,
-// the count of its files and the desktop extraction take entries by the same
-// rules, so the progress total always matches what is pushed, and whatever
-// is not taken is counted.
+// Listing a folder: every entry, hidden and system ones too. ListFiles and the
+// walk below both list through it. The sdcard upload, the count of its files
+// and the desktop extraction take entries by the same rules, so the progress
+// total always matches what is pushed, and whatever is not taken is counted.
 #include <windows.h>
 
 #include <functional>
 #include <string>
 
+#include "support/qvHandles.h"
 #include "support/qvPaths.h"
 
 class FolderListing {
 public:
-  // folder ends with a backslash; long paths are listed in their extended form.
-  explicit FolderListing(const std::wstring& folder)
-      : find_(FindFirstFileW(FileSystemPath(folder + L"*").c_str(), &entry_)) {}
-  ~FolderListing() {
-    if (opened()) FindClose(find_);
-  }
+  // The entries of folder (ending with a backslash) that match mask; long
+  // paths are listed in their extended form.
+  explicit FolderListing(const std::wstring& folder, const std::wstring& mask = L"*")
+      : find_(FindFirstFileW(FileSystemPath(folder + mask).c_str(), &entry_)) {}
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
 
-  bool opened() const { return find_ != INVALID_HANDLE_VALUE; }
+  bool opened() const { return static_cast<bool>(find_); }
   const WIN32_FIND_DATAW& entry() const { return entry_; }
   bool Next() {
-    if (FindNextFileW(find_, &entry_)) return true;
+    if (FindNextFileW(find_.get(), &entry_)) return true;
     complete_ = GetLastError() == ERROR_NO_MORE_FILES;
     return false;
   }
@@ -33,7 +32,7 @@ public:
 
 private:
   WIN32_FIND_DATAW entry_{};
-  HANDLE find_;
+  UniqueFind find_;
   bool complete_ = false;
 };
 

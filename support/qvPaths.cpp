@@ -14,18 +14,6 @@ bool IsSeparator(wchar_t c)
     return c == L'\\' || c == L'/';
 }
 
-// Windows drops trailing dots and blanks from a name, so ". ." or ".. "
-// would act like "." or "..": any name made of these alone is refused.
-bool IsDotsAndBlanks(const std::wstring& path, size_t begin, size_t end)
-{
-    for (size_t i = begin; i < end; ++i) {
-        if (path[i] != L'.' && path[i] != L' ') {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::wstring ExtractFilePath(const std::wstring& path)
@@ -36,6 +24,20 @@ std::wstring ExtractFilePath(const std::wstring& path)
 std::wstring ExtractFileName(const std::wstring& path)
 {
     return path.substr(NameStart(path));
+}
+
+std::wstring WithBackslashes(const std::wstring& path)
+{
+    std::wstring result = path;
+    for (wchar_t& c : result) {
+        if (c == L'/') c = L'\\';
+    }
+    return result;
+}
+
+bool IsOnlyDotsAndBlanks(std::wstring_view name)
+{
+    return name.find_first_not_of(L". ") == std::wstring_view::npos;
 }
 
 std::wstring ExtractFileExt(const std::wstring& path)
@@ -62,7 +64,7 @@ bool IsContainedRelativePath(const std::wstring& path)
         while (end < path.size() && !IsSeparator(path[end])) {
             ++end;
         }
-        if (end > begin && IsDotsAndBlanks(path, begin, end)) {
+        if (end > begin && IsOnlyDotsAndBlanks(std::wstring_view(path).substr(begin, end - begin))) {
             return false;
         }
         begin = end + 1;
@@ -77,10 +79,7 @@ std::wstring FileSystemPath(const std::wstring& path)
         path.compare(0, 4, L"\\\\.\\") == 0) {
         return path;
     }
-    std::wstring full = path;
-    for (wchar_t& c : full) {
-        if (c == L'/') c = L'\\';
-    }
+    const std::wstring full = WithBackslashes(path);
     // Only a whole path can take the prefix: the system no longer completes it.
     if (full.compare(0, 2, L"\\\\") == 0) {
         return L"\\\\?\\UNC\\" + full.substr(2);

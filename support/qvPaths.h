@@ -1,6 +1,7 @@
 #pragma once
 // Pure path rules (no file system access).
 #include <string>
+#include <string_view>
 
 // Up to and including the last '\' or ':'; "" when there is neither.
 std::wstring ExtractFilePath(const std::wstring& path);
@@ -8,11 +9,17 @@ std::wstring ExtractFilePath(const std::wstring& path);
 std::wstring ExtractFileName(const std::wstring& path);
 // From the last '.' after the last '\' or ':' to the end; "" when none.
 std::wstring ExtractFileExt(const std::wstring& path);
+// The path with every '/' made '\', as Windows reads it.
+std::wstring WithBackslashes(const std::wstring& path);
+
+// A name made only of dots and blanks, the empty name included: Windows drops
+// trailing dots and blanks, so ". ." or ".. " would name "." or "..".
+bool IsOnlyDotsAndBlanks(std::wstring_view name);
 
 // True for a relative path that stays below its base folder: not empty, no
 // drive, not rooted, no "." or ".." component ('\' and '/' both separate).
-// Also refused: any ':' (drive or stream), a NUL, and any component made
-// only of dots and blanks, which Windows may read as "." or "..".
+// Also refused: any ':' (drive or stream), a NUL, and any component that
+// IsOnlyDotsAndBlanks.
 bool IsContainedRelativePath(const std::wstring& path);
 
 // Windows' classic path limit for a folder (MAX_PATH less room for an 8.3

@@ -6,20 +6,19 @@
 
 #include "support/qvFiles.h"
 #include "support/qvFolderMacros.h"
+#include "support/qvHandles.h"
 
 namespace {
 
-class ItemIdList {
-public:
-    ItemIdList() = default;
-    ~ItemIdList() { CoTaskMemFree(list_); }
-    ItemIdList(const ItemIdList&) = delete;
-    ItemIdList& operator=(const ItemIdList&) = delete;
-    LPITEMIDLIST* out() { return &list_; }
-    LPCITEMIDLIST get() const { return list_; }
-private:
-    LPITEMIDLIST list_ = nullptr;
+// The shell's item id lists live in COM task memory.
+struct ItemIdListKind : NullMeansNone<LPITEMIDLIST> {
+    static bool Close(LPITEMIDLIST list)
+    {
+        CoTaskMemFree(list);
+        return true;
+    }
 };
+using ItemIdList = HandleOwner<ItemIdListKind>;
 
 // The major version the system reports. GetVersionExW is looked up rather
 // than linked, and any failure counts as a current Windows.
@@ -54,7 +53,7 @@ public:
     bool SpecialFolder(int id, std::wstring& path) const override
     {
         ItemIdList list;
-        if (FAILED(SHGetSpecialFolderLocation(nullptr, id, list.out())) || list.get() == nullptr) {
+        if (FAILED(SHGetSpecialFolderLocation(nullptr, id, list.receive())) || list.get() == nullptr) {
             return false;
         }
         wchar_t buffer[MAX_PATH] = {};

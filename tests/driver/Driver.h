@@ -7,7 +7,10 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "OwnedHandles.h"
 
 namespace drive {
 
@@ -96,7 +99,7 @@ class Program {
  public:
   Program() = default;
   ~Program();
-  Program(Program&& other) noexcept;
+  Program(Program&& other) noexcept : process_(std::move(other.process_)), id_(std::exchange(other.id_, 0)) {}
   Program& operator=(Program&& other) noexcept;
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -110,7 +113,7 @@ class Program {
   void Kill();
 
  private:
-  HANDLE process_ = nullptr;
+  OwnedHandle process_;
   DWORD id_ = 0;
 };
 

@@ -27,10 +27,10 @@ long long IconDistance(const PixelBuffer& shown, LPCWSTR systemIcon) {
   PixelBuffer drawn(shown.dc(), shown.width(), shown.height());
   if (!drawn) return -1;
   const DWORD corner = shown.pixels()[0];
-  HBRUSH background = CreateSolidBrush(RGB((corner >> 16) & 0xFF, (corner >> 8) & 0xFF, corner & 0xFF));
+  const HandleOwner<GdiObjectKind<HBRUSH>> background(
+      CreateSolidBrush(RGB((corner >> 16) & 0xFF, (corner >> 8) & 0xFF, corner & 0xFF)));
   RECT all{0, 0, shown.width(), shown.height()};
-  FillRect(drawn.dc(), &all, background);
-  DeleteObject(background);
+  FillRect(drawn.dc(), &all, background.get());
   DrawIconEx(drawn.dc(), 0, 0, LoadIconW(nullptr, systemIcon), shown.width(), shown.height(), 0, nullptr, DI_NORMAL);
   long long distance = 0;
   const DWORD* a = shown.pixels();

@@ -1,17 +1,13 @@
 #pragma once
-// One owner for each handle the driver opens.
+// One owner for each handle the driver opens: the program's own handle owner,
+// with the kinds only the driver needs.
 #include <windows.h>
 
-#include <memory>
+#include "support/qvHandles.h"
 
 namespace drive {
 
-struct HandleCloser {
-  void operator()(HANDLE h) const {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+using OwnedHandle = UniqueHandle;
 
 // Memory inside another process, freed with it.
 class RemoteBuffer {
@@ -41,19 +37,13 @@ class RemoteBuffer {
   void* address_;
 };
 
-// A screen DC, released with its scope.
-class ScreenDc {
+// The screen's DC, released with its scope.
+struct ScreenDcKind : NullMeansNone<HDC> {
+  static bool Close(HDC dc) { return ReleaseDC(nullptr, dc) == 1; }
+};
+class ScreenDc : public HandleOwner<ScreenDcKind> {
  public:
-  ScreenDc() : dc_(GetDC(nullptr)) {}
-  ~ScreenDc() {
-    if (dc_) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
+  ScreenDc() : HandleOwner(GetDC(nullptr)) {}
 };
 
 // A 32-bit top-down DIB section selected into a memory DC, with direct access
@@ -68,19 +58,18 @@ class PixelBuffer {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(compatible);
-    bitmap_ = CreateDIBSection(compatible, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    if (dc_ && bitmap_) old_ = SelectObject(dc_, bitmap_);
+    dc_.reset(CreateCompatibleDC(compatible));
+    bitmap_.reset(CreateDIBSection(compatible, &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+    if (dc_ && bitmap_) old_ = SelectObject(dc_.get(), bitmap_.get());
   }
+  // The bitmap leaves the DC before either goes.
   ~PixelBuffer() {
-    if (old_) SelectObject(dc_, old_);
-    if (bitmap_) DeleteObject(bitmap_);
-    if (dc_) DeleteDC(dc_);
+    if (old_) SelectObject(dc_.get(), old_);
   }
   PixelBuffer(const PixelBuffer&) = delete;
   PixelBuffer& operator=(const PixelBuffer&) = delete;
   explicit operator bool() const { return old_ != nullptr; }
-  HDC dc() const { return dc_; }
+  HDC dc() const { return dc_.get(); }
   int width() const { return width_; }
   int height() const { return height_; }
   const DWORD* pixels() const {
@@ -90,8 +79,8 @@ class PixelBuffer {
 
  private:
   int width_, height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
+  UniqueMemoryDc dc_;
+  UniqueBitmap bitmap_;   // after dc_, so it is deleted first
   HGDIOBJ old_ = nullptr;
   void* bits_ = nullptr;
 };

@@ -4,16 +4,11 @@ namespace drive {
 
 Program::~Program() { Kill(); }
 
-Program::Program(Program&& other) noexcept : process_(other.process_), id_(other.id_) {
-  other.process_ = nullptr;
-  other.id_ = 0;
-}
-
 Program& Program::operator=(Program&& other) noexcept {
   if (this != &other) {
     Kill();
-    std::swap(process_, other.process_);
-    std::swap(id_, other.id_);
+    process_ = std::move(other.process_);
+    id_ = std::exchange(other.id_, 0);
   }
   return *this;
 }
@@ -29,26 +24,25 @@ bool Program::Start(const std::wstring& exe, const std::wstring& commandTail, co
     return false;
   }
   CloseHandle(info.hThread);
-  process_ = info.hProcess;
+  process_.reset(info.hProcess);
   id_ = info.dwProcessId;
   return true;
 }
 
-bool Program::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool Program::running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
 
 bool Program::WaitExit(DWORD timeoutMs, DWORD& exitCode) const {
-  return process_ && WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0 &&
-         GetExitCodeProcess(process_, &exitCode);
+  return process_ && WaitForSingleObject(process_.get(), timeoutMs) == WAIT_OBJECT_0 &&
+         GetExitCodeProcess(process_.get(), &exitCode);
 }
 
 void Program::Kill() {
   if (!process_) return;
   if (running()) {
-    TerminateProcess(process_, 255);
-    WaitForSingleObject(process_, 5000);
+    TerminateProcess(process_.get(), 255);
+    WaitForSingleObject(process_.get(), 5000);
   }
-  CloseHandle(process_);
-  process_ = nullptr;
+  process_.reset();
   id_ = 0;
 }
 

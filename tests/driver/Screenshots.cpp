@@ -23,7 +23,7 @@ bool SaveScreenRect(const RECT& rect, const std::wstring& pngPath) {
   }
   const auto png = EncodePng(width, height, rgb);
   OwnedHandle file(CreateFileW(pngPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return false;
+  if (!file) return false;
   DWORD written = 0;
   return WriteFile(file.get(), png.data(), static_cast<DWORD>(png.size()), &written, nullptr) && written == png.size();
 }

@@ -1,4 +1,4 @@
-#include "jobs/PackageNames.h"
+#include "app/PackageDescription.h"
 
 #include "support/qvPaths.h"
 
