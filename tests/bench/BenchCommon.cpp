@@ -26,9 +26,9 @@ void SamplePeak(HANDLE process, SIZE_T& peak) {
 
 }  // namespace
 
-RunFigures RunTarvel(const e2e::PackageFolder& package, const std::wstring& commandTail, DWORD timeoutMs) {
+RunFigures RunTarvel(const harness::PackageFolder& package, const std::wstring& commandTail, DWORD timeoutMs) {
   RunFigures figures;
-  e2e::TarvelRun run;
+  harness::TarvelRun run;
   const auto start = std::chrono::steady_clock::now();
   if (!run.Start(package, commandTail)) return figures;
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, run.id());
@@ -52,11 +52,15 @@ RunFigures RunTarvel(const e2e::PackageFolder& package, const std::wstring& comm
   return figures;
 }
 
-std::vector<faults::DataFile> ManySmallFiles(int count) {
-  std::vector<faults::DataFile> files;
+bool LayOutBenchPackage(harness::PackageFolder& package, const std::vector<harness::DataFile>& files) {
+  return harness::LayOut(package, harness::IniText(L"故障测试", "game.apk", "com.bench.game"), L"game.apk", files);
+}
+
+std::vector<harness::DataFile> ManySmallFiles(int count) {
+  std::vector<harness::DataFile> files;
   for (int i = 0; i < count; ++i) {
     files.push_back({L"sdcard\\d" + std::to_wstring(i / 100) + L"\\f" + std::to_wstring(i) + L".txt",
-                     faults::Bytes(32, static_cast<char>(i))});
+                     harness::Bytes(32, static_cast<char>(i))});
   }
   return files;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FaultPackage.h"
+#include "TestData.h"
 
 namespace bench {
 
@@ -24,10 +24,13 @@ struct RunFigures {
 };
 // Runs Tarvel in the package (commandTail " x": unattended) to its end,
 // answering boxes with OK/Cancel as RunUnattended does.
-RunFigures RunTarvel(const e2e::PackageFolder& package, const std::wstring& commandTail, DWORD timeoutMs);
+RunFigures RunTarvel(const harness::PackageFolder& package, const std::wstring& commandTail, DWORD timeoutMs);
 
+// The package of every benchmark: its description, game.apk and the files,
+// laid out with Tarvel and the simulated adb.
+bool LayOutBenchPackage(harness::PackageFolder& package, const std::vector<harness::DataFile>& files);
 // count small files in folders of 100 below sdcard.
-std::vector<faults::DataFile> ManySmallFiles(int count);
+std::vector<harness::DataFile> ManySmallFiles(int count);
 
 // Seconds of a run of the simulated adb as it recorded them.
 double RunSeconds(const fakeadb::Run& run);

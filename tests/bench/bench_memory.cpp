@@ -16,11 +16,11 @@ bool SparseFile(const std::wstring& path, long long size) {
 }
 
 double Peak(const wchar_t* name, long long obbSize, bool flood) {
-  e2e::PackageFolder package(name);
-  package.scenario.devices = {{faults::kSerial}};
+  harness::PackageFolder package(name);
+  package.scenario.devices = {{harness::kSerial}};
   package.scenario.storePushes = false;
   if (flood) package.scenario.onCommand = {{L"devices", L"mb:100"}};
-  if (!faults::LayOut(package, "com.bench.game", {}) ||
+  if (!bench::LayOutBenchPackage(package, {}) ||
       !SparseFile(package.path() + L"main.1.com.bench.game.obb", obbSize)) {
     return -1;
   }

@@ -46,14 +46,14 @@ int wmain() {
   const int kRounds = 5;
   std::vector<double> startups, floors, devices;
   for (int round = 0; round < kRounds; ++round) {
-    e2e::PackageFolder package(L"bench_startup");
-    package.scenario.devices = {{faults::kSerial}};
-    if (!faults::LayOut(package, "com.bench.game", {})) return 1;
-    e2e::TarvelRun run;
+    harness::PackageFolder package(L"bench_startup");
+    package.scenario.devices = {{harness::kSerial}};
+    if (!bench::LayOutBenchPackage(package, {})) return 1;
+    harness::TarvelRun run;
     const auto start = Clock::now();
     if (!run.Start(package)) return 1;
     drive::WindowQuery query;
-    query.caption = e2e::MainCaption();
+    query.caption = harness::MainCaption();
     query.processId = run.id();
     HWND window = nullptr;
     while (!window && Clock::now() - start < std::chrono::seconds(20)) {

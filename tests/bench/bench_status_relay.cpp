@@ -34,9 +34,9 @@ class RelayForm : public TForm, public TStatusWindow {
 
 // Seconds of one run of the simulated adb that prints nothing.
 double FastAdbRun() {
-  const std::wstring folder = faults::WorkFolder(L"bench_relay");
-  fakeadb::detail::RemoveTree(folder);
-  fakeadb::detail::ForceFolder(folder.substr(0, folder.size() - 1));
+  const std::wstring folder = harness::WorkFolder(L"bench_relay");
+  harness::RemoveTree(folder);
+  harness::ForceFolder(folder.substr(0, folder.size() - 1));
   fakeadb::Scenario scenario;
   scenario.stateFolder = folder + L"state\\";
   scenario.daemonRunning = true;

@@ -19,9 +19,9 @@ double PlainRunSeconds(const std::wstring& exe, const std::wstring& commandLine,
 
 int wmain() {
   const int kFiles = 1000;
-  e2e::PackageFolder package(L"bench_upload");
-  package.scenario.devices = {{faults::kSerial}};
-  if (!faults::LayOut(package, "com.bench.game", bench::ManySmallFiles(kFiles))) return 1;
+  harness::PackageFolder package(L"bench_upload");
+  package.scenario.devices = {{harness::kSerial}};
+  if (!bench::LayOutBenchPackage(package, bench::ManySmallFiles(kFiles))) return 1;
   const bench::RunFigures job = bench::RunTarvel(package, L" x", 3600000);
   const auto runs = package.AdbRuns();
   if (!job.ended || runs.empty()) {

@@ -8,11 +8,12 @@
 #include "bridge/UnitAdb.h"
 #include "support/qvFiles.h"
 #include "tests/fakeadb/ShellWords.h"
+#include "tests/harness/TestData.h"
 
 namespace {
 
 using Args = std::vector<std::wstring>;
-const std::wstring kSerial = L"emulator-5554";
+using harness::kSerial;
 
 Args Mkdir(const std::wstring& deviceFolder)
 {
@@ -30,7 +31,7 @@ protected:
     void ExpectNoInjection()
     {
         for (const auto& run : Runs()) {
-            for (const auto& what : run.injections) ADD_FAILURE() << Narrow(what);
+            for (const auto& what : run.injections) ADD_FAILURE() << WideToUtf8(what);
         }
     }
 };
@@ -56,7 +57,7 @@ TEST_F(OperationsTest, MakeDeviceDirsSeparatorsAndEmptyPieces)
         fakeadb::ClearState(scenario.stateFolder);
         WriteScenario();
         MakeDeviceDirs(kSerial, c.path);
-        EXPECT_EQ(Commands(), c.commands) << Narrow(c.path);
+        EXPECT_EQ(Commands(), c.commands) << WideToUtf8(c.path);
     }
     EXPECT_FALSE(IsFolder(DeviceFile(kSerial, L"/system")));
 }
@@ -79,13 +80,13 @@ TEST_F(OperationsTest, HostileFolderNamesArriveAsTheyAre)
     for (const wchar_t* name : kHostileNames) {
         const std::wstring folder = std::wstring(L"/sdcard/") + name;
         MakeDeviceDir(kSerial, std::wstring(L"/") + name);
-        EXPECT_TRUE(IsFolder(DeviceFile(kSerial, folder))) << Narrow(name);
+        EXPECT_TRUE(IsFolder(DeviceFile(kSerial, folder))) << WideToUtf8(name);
         // A backslash is a separator for MakeDeviceDirs; other names arrive whole.
         std::wstring last = folder;
         if (std::wstring(name).find(L'\\') == std::wstring::npos) {
             MakeDeviceDirs(kSerial, std::wstring(name) + L"/sub");
             last = folder + L"/sub";
-            EXPECT_TRUE(IsFolder(DeviceFile(kSerial, last))) << Narrow(name);
+            EXPECT_TRUE(IsFolder(DeviceFile(kSerial, last))) << WideToUtf8(name);
         }
         // The device's sh reads one command with one literal word.
         const auto runs = Runs();
@@ -102,11 +103,11 @@ TEST_F(OperationsTest, HostileFileNamesArriveAsTheyAre)
                                     L"(x).obb", L"数据 包.obb", L"😀.obb", L"-rf.obb"};
     MakeDeviceDirs(kSerial, L"Android/obb/com.x");
     for (const wchar_t* name : names) {
-        const std::wstring local = LocalFile(name, "data of " + Narrow(name));
-        EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/Android/obb/com.x/"), 1) << Narrow(name);
+        const std::wstring local = LocalFile(name, "data of " + WideToUtf8(name));
+        EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/Android/obb/com.x/"), 1) << WideToUtf8(name);
         const std::wstring target = std::wstring(L"/sdcard/Android/obb/com.x/") + name;
         EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"push", local, target}));
-        EXPECT_EQ(fakeadb::detail::ReadAll(DeviceFile(kSerial, target)), "data of " + Narrow(name));
+        EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, target)), "data of " + WideToUtf8(name));
     }
     ExpectNoInjection();
 }
@@ -120,11 +121,11 @@ TEST_F(OperationsTest, PushOutcomes)
 
     // A missing folder target: the full path makes the device create it.
     EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/Android/obb/com.new/"), 1);
-    EXPECT_EQ(fakeadb::detail::ReadAll(DeviceFile(kSerial, L"/sdcard/Android/obb/com.new/good.obb")), "12345");
+    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/Android/obb/com.new/good.obb")), "12345");
     // The tree upload's targets: "sdcard/" + "/sub/" lands under /sdcard/sub.
     EXPECT_EQ(PushFile(kSerial, good, L"sdcard//sub/"), 1);
     EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"push", good, L"/sdcard/sub/good.obb"}));
-    EXPECT_EQ(fakeadb::detail::ReadAll(DeviceFile(kSerial, L"/sdcard/sub/good.obb")), "12345");
+    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/sub/good.obb")), "12345");
     // The summary with "bytes in" comes before the error line: still a failure.
     EXPECT_EQ(PushFile(kSerial, refused, L"/sdcard/"), -1);
     EXPECT_EQ(PushFile(kSerial, package + L"absent.obb", L"/sdcard/"), -1);
@@ -177,19 +178,7 @@ private:
     std::wstring tmp, temp;
 };
 
-bool FolderIsEmpty(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
-    bool empty = true;
-    if (find == INVALID_HANDLE_VALUE) return empty;
-    do {
-        const std::wstring name = entry.cFileName;
-        if (name != L"." && name != L"..") empty = false;
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-    return empty;
-}
+bool FolderIsEmpty(const std::wstring& folder) { return harness::ListFolder(folder).empty(); }
 
 // adb 1.0.40 mangles a name that is not ASCII when it pushes the APK to
 // /data/local/tmp/NAME, so adb gets a copy under an ASCII name, in a folder
@@ -206,10 +195,10 @@ TEST_F(OperationsTest, InstallApkHandsAdbAnAsciiCopyOfANameThatIsNotAscii)
     ASSERT_EQ(Commands().size(), 1u);
     const Args sent = Commands()[0];
     ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[3].rfind(temp, 0), 0u) << Narrow(sent[3]);
+    EXPECT_EQ(sent[3].rfind(temp, 0), 0u) << WideToUtf8(sent[3]);
     EXPECT_EQ(sent[3].substr(sent[3].find_last_of(L'\\') + 1), L"package.apk");
     EXPECT_NE(sent[3].find_last_of(L'\\'), temp.size() - 1) << "not in a folder of its own";
-    EXPECT_EQ(fakeadb::detail::ReadAll(DeviceFile(kSerial, L"/data/app/package.apk")), "the apk's bytes");
+    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/data/app/package.apk")), "the apk's bytes");
     EXPECT_TRUE(FolderIsEmpty(temp));
 
     scenario.installFails = true;
@@ -250,7 +239,7 @@ TEST_F(OperationsTest, ApkCopiesOfEndedRunsAreRemovedAndNothingElse)
     ASSERT_NE(ended, 0u);
     const auto copyIn = [&](const std::wstring& folder, const std::wstring& name) {
         CreateDirectoryW((temp + folder).c_str(), nullptr);
-        fakeadb::detail::WriteAll(temp + folder + L"\\" + name, "apk");
+        harness::WriteAll(temp + folder + L"\\" + name, "apk");
         SetFileAttributesW((temp + folder + L"\\" + name).c_str(), FILE_ATTRIBUTE_READONLY);
     };
     const std::wstring leftover = L"tarvel-apk-" + std::to_wstring(ended) + L"-1-1";

@@ -56,7 +56,7 @@ protected:
     std::wstring LocalFile(const std::wstring& name, const std::string& content) const
     {
         const std::wstring path = package + name;
-        fakeadb::detail::WriteAll(path, content);
+        harness::WriteAll(path, content);
         return path;
     }
 
@@ -64,4 +64,4 @@ protected:
     fakeadb::Scenario scenario;
 };
 
-inline std::string Narrow(const std::wstring& text) { return fakeadb::detail::ToUtf8(text); }
+inline std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }

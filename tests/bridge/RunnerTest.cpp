@@ -87,7 +87,7 @@ TEST_F(RunnerTest, AdbRunsInThePackageFolderWhateverTheCurrentFolder)
     DeleteFileW(stray.c_str());
 
     const std::wstring expected = package.substr(0, package.size() - 1) + L"\r\n";
-    EXPECT_EQ(_wcsicmp(out.c_str(), expected.c_str()), 0) << Narrow(out);
+    EXPECT_EQ(_wcsicmp(out.c_str(), expected.c_str()), 0) << WideToUtf8(out);
     ASSERT_EQ(Runs().size(), 1u);   // recorded in this package's state: our adb ran
 }
 

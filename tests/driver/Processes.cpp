@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include "support/qvString.h"
+
 namespace drive {
 
 Program::~Program() { Kill(); }
@@ -47,9 +49,7 @@ void Program::Kill() {
 }
 
 std::wstring HostPath(const std::string& path) {
-  std::wstring wide(path.size(), L'\0');
-  wide.resize(MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(),
-                                  static_cast<int>(wide.size())));
+  std::wstring wide = Utf8ToWide(path);
   if (wide.empty() || wide[0] != L'/') return wide;
   for (auto& c : wide) {
     if (c == L'/') c = L'\\';

@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "E2E.h"
+#include "Harness.h"
 #include "ExtractFiles.h"
 
 namespace {
-
-std::string Utf8(const std::wstring& text) { return fakeadb::detail::ToUtf8(text); }
 
 constexpr DWORD kWaitMs = 20000;
 const wchar_t kQuestion[] = L"提取完成,是否要打开目录查看？";
@@ -36,7 +34,7 @@ std::wstring ObbLine(int n, const std::wstring& obbId) {
 std::string Instructions(const std::vector<std::wstring>& lines) {
   std::wstring text;
   for (const std::wstring& line : lines) text += line + L"\r\n";
-  return e2e::Gbk(text);
+  return harness::Gbk(text);
 }
 
 // What a package holds besides the program and its adb.
@@ -52,16 +50,16 @@ struct PackageContent {
 class DesktopExtraction : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    desktop_ = e2e::DesktopFolder() + L"\\";
+    desktop_ = harness::DesktopFolder() + L"\\";
     // A desktop that links to the Linux home would take the test's files there.
-    ASSERT_TRUE(extract::IsPlainFolder(desktop_)) << "the desktop is a link: " << Utf8(desktop_);
-    package_ = std::make_unique<e2e::PackageFolder>(L"extract_desktop");
+    ASSERT_TRUE(extract::IsPlainFolder(desktop_)) << "the desktop is a link: " << WideToUtf8(desktop_);
+    package_ = std::make_unique<harness::PackageFolder>(L"extract_desktop");
     package_->scenario.connect = fakeadb::ConnectResult::Nothing;   // no device: the window settles at once
     ASSERT_TRUE(package_->Install());
     WriteIni(PackageContent{});   // an id, so no question at start
-    run_ = std::make_unique<e2e::TarvelRun>();
+    run_ = std::make_unique<harness::TarvelRun>();
     ASSERT_TRUE(run_->Start(*package_));
-    window_ = run_->WaitWindow(e2e::MainCaption());
+    window_ = run_->WaitWindow(harness::MainCaption());
     ASSERT_NE(window_, nullptr);
   }
 
@@ -77,7 +75,7 @@ class DesktopExtraction : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (const std::wstring& name : created_) fakeadb::detail::RemoveTree(desktop_ + name + L"\\");
+    for (const std::wstring& name : created_) harness::RemoveTree(desktop_ + name + L"\\");
   }
 
   // Empties the package folder but for the program and its adb, and fills it.
@@ -85,25 +83,25 @@ class DesktopExtraction : public ::testing::Test {
     const std::wstring folder = package_->path();
     for (const std::wstring& name : extract::Entries(folder)) {
       if (name == L"Tarvel.exe" || name == L"adb.exe" || name == L"fakeadb.ini") continue;
-      fakeadb::detail::RemoveTree(folder + name + L"\\");
+      harness::RemoveTree(folder + name + L"\\");
       DeleteFileW((folder + name).c_str());
     }
     if (content.ini) WriteIni(content);
     package_->WriteFile(L"demo.apk", "APK bytes 1");
-    for (const std::wstring& obb : content.obbFiles) package_->WriteFile(obb, "OBB " + e2e::Gbk(obb));
+    for (const std::wstring& obb : content.obbFiles) package_->WriteFile(obb, "OBB " + harness::Gbk(obb));
     if (content.sdcard) {
       package_->WriteFile(L"sdcard\\Android\\data\\com.demo\\存档.dat", "save");
       package_->WriteFile(L"sdcard\\readme.txt", "sd");
-      fakeadb::detail::ForceFolder(folder + L"sdcard\\空目录");
+      harness::ForceFolder(folder + L"sdcard\\空目录");
     }
   }
 
   // Names in code page 936 and Base64, as the package maker writes them; an
   // id may hold any character of that code page.
   static void WriteIni(const PackageContent& content) {
-    package_->WriteIni("[AppName]\r\nName=" + e2e::Base64(e2e::Gbk(content.displayName)) +
-                       "\r\n[Main]\r\nName=" + e2e::Base64(e2e::Gbk(content.apkName)) +
-                       "\r\nobbId=" + e2e::Gbk(content.obbId) + "\r\n");
+    package_->WriteIni("[AppName]\r\nName=" + harness::Base64(harness::Gbk(content.displayName)) +
+                       "\r\n[Main]\r\nName=" + harness::Base64(harness::Gbk(content.apkName)) +
+                       "\r\nobbId=" + harness::Gbk(content.obbId) + "\r\n");
   }
 
   // Presses the button and waits for the first box of the extraction.
@@ -138,7 +136,7 @@ class DesktopExtraction : public ::testing::Test {
   // the case.
   void ExtractAndCancel(const std::wstring& folderName) {
     if (std::find(created_.begin(), created_.end(), folderName) == created_.end()) {
-      fakeadb::detail::RemoveTree(Target(folderName));
+      harness::RemoveTree(Target(folderName));
       desktopBefore_.erase(folderName);
       created_.push_back(folderName);
     }
@@ -156,16 +154,16 @@ class DesktopExtraction : public ::testing::Test {
   std::wstring Target(const std::wstring& folderName) const { return desktop_ + folderName + L"\\"; }
 
   static std::wstring desktop_;
-  static std::unique_ptr<e2e::PackageFolder> package_;
-  static std::unique_ptr<e2e::TarvelRun> run_;
+  static std::unique_ptr<harness::PackageFolder> package_;
+  static std::unique_ptr<harness::TarvelRun> run_;
   static HWND window_;
   std::set<std::wstring> desktopBefore_;
   std::vector<std::wstring> created_;
 };
 
 std::wstring DesktopExtraction::desktop_;
-std::unique_ptr<e2e::PackageFolder> DesktopExtraction::package_;
-std::unique_ptr<e2e::TarvelRun> DesktopExtraction::run_;
+std::unique_ptr<harness::PackageFolder> DesktopExtraction::package_;
+std::unique_ptr<harness::TarvelRun> DesktopExtraction::run_;
 HWND DesktopExtraction::window_ = nullptr;
 
 using Tree = std::set<std::wstring>;
@@ -193,7 +191,7 @@ TEST_F(DesktopExtraction, EachLayoutGetsItsFilesAndNumberedLines) {
        {kApkLine, L"2" + std::wstring(kSdcardLine), ObbLine(3, L"com.demo.puzzle"), L"4" + std::wstring(kStartLine)}},
   };
   for (const auto& layout : layouts) {
-    SCOPED_TRACE(Utf8(layout.name));
+    SCOPED_TRACE(WideToUtf8(layout.name));
     PackageContent content;
     content.displayName = layout.name;
     content.sdcard = layout.sdcard;
@@ -206,18 +204,18 @@ TEST_F(DesktopExtraction, EachLayoutGetsItsFilesAndNumberedLines) {
     Tree expected{L"obb\\", L"demo.apk", L"使用说明.txt"};
     for (const std::wstring& obb : layout.obbFiles) {
       expected.insert(L"obb\\" + obb);
-      EXPECT_EQ(fakeadb::detail::ReadAll(target + L"obb\\" + obb), "OBB " + e2e::Gbk(obb));
+      EXPECT_EQ(harness::ReadAll(target + L"obb\\" + obb), "OBB " + harness::Gbk(obb));
     }
     if (layout.sdcard) {
       expected = Union(expected, kSdcardTree);
-      EXPECT_EQ(fakeadb::detail::ReadAll(target + L"sdcard\\Android\\data\\com.demo\\存档.dat"), "save");
+      EXPECT_EQ(harness::ReadAll(target + L"sdcard\\Android\\data\\com.demo\\存档.dat"), "save");
     }
     EXPECT_EQ(extract::Tree(target), expected);
-    EXPECT_EQ(fakeadb::detail::ReadAll(target + L"demo.apk"), "APK bytes 1");
-    EXPECT_EQ(fakeadb::detail::ReadAll(target + L"使用说明.txt"), Instructions(layout.lines));
+    EXPECT_EQ(harness::ReadAll(target + L"demo.apk"), "APK bytes 1");
+    EXPECT_EQ(harness::ReadAll(target + L"使用说明.txt"), Instructions(layout.lines));
   }
   // The marks themselves, in code page 936: 、 A1A2, “ A1B0, ” A1B1.
-  const std::string text = fakeadb::detail::ReadAll(Target(layouts[3].name) + L"使用说明.txt");
+  const std::string text = harness::ReadAll(Target(layouts[3].name) + L"使用说明.txt");
   EXPECT_EQ(text.rfind("1\xA1\xA2", 0), 0u);
   EXPECT_NE(text.find("\xA1\xB0/sdcard/Android/obb/com.demo.puzzle/\xA1\xB1"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 4), "\xB0\xC9\r\n") << "ends in 吧 and CR LF";
@@ -239,7 +237,7 @@ TEST_F(DesktopExtraction, ApkOutsideThePackageOrMissingIsNamedButNotCopied) {
   };
   int i = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf8(c.apkName));
+    SCOPED_TRACE(WideToUtf8(c.apkName));
     PackageContent content;
     content.displayName = L"缺少APK " + std::to_wstring(++i);
     content.apkName = c.apkName;
@@ -248,7 +246,7 @@ TEST_F(DesktopExtraction, ApkOutsideThePackageOrMissingIsNamedButNotCopied) {
     ExtractAndCancel(content.displayName);
     const std::wstring target = Target(content.displayName);
     EXPECT_EQ(extract::Tree(target), (Tree{L"obb\\", L"obb\\main.obb", L"使用说明.txt"}));
-    EXPECT_EQ(fakeadb::detail::ReadAll(target + L"使用说明.txt"),
+    EXPECT_EQ(harness::ReadAll(target + L"使用说明.txt"),
               Instructions({L"1、先安装目录下的" + c.named + L"文件到手机.", ObbLine(2, L"com.demo.puzzle"),
                             L"3" + std::wstring(kStartLine)}));
   }
@@ -263,24 +261,24 @@ TEST_F(DesktopExtraction, ApkInASubFolderLandsBesideTheText) {
   ExtractAndCancel(content.displayName);
   const std::wstring target = Target(content.displayName);
   EXPECT_EQ(extract::Tree(target), (Tree{L"obb\\", L"demo.apk", L"使用说明.txt"}));
-  EXPECT_EQ(fakeadb::detail::ReadAll(target + L"demo.apk"), "APK in a sub-folder");
-  EXPECT_EQ(fakeadb::detail::ReadAll(target + L"使用说明.txt"), Instructions({kApkLine, L"2" + std::wstring(kStartLine)}));
+  EXPECT_EQ(harness::ReadAll(target + L"demo.apk"), "APK in a sub-folder");
+  EXPECT_EQ(harness::ReadAll(target + L"使用说明.txt"), Instructions({kApkLine, L"2" + std::wstring(kStartLine)}));
 }
 
 TEST_F(DesktopExtraction, ObbIdGoesIntoTheLineUnchanged) {
   for (const std::wstring obbId : {L"-1", L""}) {
-    SCOPED_TRACE(Utf8(obbId));
+    SCOPED_TRACE(WideToUtf8(obbId));
     PackageContent content;
     content.displayName = L"OBB编号[" + obbId + L"]";
     content.obbId = obbId;
     content.obbFiles = {L"main.obb"};
     MakePackage(content);
     ExtractAndCancel(content.displayName);
-    EXPECT_EQ(fakeadb::detail::ReadAll(Target(content.displayName) + L"使用说明.txt"),
+    EXPECT_EQ(harness::ReadAll(Target(content.displayName) + L"使用说明.txt"),
               Instructions({kApkLine, ObbLine(2, obbId), L"3" + std::wstring(kStartLine)}));
   }
-  EXPECT_NE(fakeadb::detail::ReadAll(Target(L"OBB编号[-1]") + L"使用说明.txt").find("/sdcard/Android/obb/-1/"), std::string::npos);
-  EXPECT_NE(fakeadb::detail::ReadAll(Target(L"OBB编号[]") + L"使用说明.txt").find("/sdcard/Android/obb//"), std::string::npos);
+  EXPECT_NE(harness::ReadAll(Target(L"OBB编号[-1]") + L"使用说明.txt").find("/sdcard/Android/obb/-1/"), std::string::npos);
+  EXPECT_NE(harness::ReadAll(Target(L"OBB编号[]") + L"使用说明.txt").find("/sdcard/Android/obb//"), std::string::npos);
 }
 
 TEST_F(DesktopExtraction, WithoutPackageDescriptionMakesNewFolder) {
@@ -290,7 +288,7 @@ TEST_F(DesktopExtraction, WithoutPackageDescriptionMakesNewFolder) {
   ExtractAndCancel(L"新建文件");
   const std::wstring target = Target(L"新建文件");
   EXPECT_EQ(extract::Tree(target), (Tree{L"obb\\", L"使用说明.txt"}));
-  EXPECT_EQ(fakeadb::detail::ReadAll(target + L"使用说明.txt"),
+  EXPECT_EQ(harness::ReadAll(target + L"使用说明.txt"),
             Instructions({L"1、先安装目录下的文件到手机.", L"2" + std::wstring(kStartLine)}));
   ExpectOnlyNewEntry(L"新建文件");
 }
@@ -303,9 +301,9 @@ TEST_F(DesktopExtraction, SecondRunOverwritesWithoutAskingAndKeepsOtherFiles) {
   MakePackage(content);
   ExtractAndCancel(content.displayName);
   const std::wstring target = Target(content.displayName);
-  fakeadb::detail::WriteAll(target + L"我的笔记.txt", "mine");
-  fakeadb::detail::WriteAll(target + L"obb\\old.obb", "old");
-  fakeadb::detail::WriteAll(target + L"sdcard\\readme.txt", "edited on the desktop");
+  harness::WriteAll(target + L"我的笔记.txt", "mine");
+  harness::WriteAll(target + L"obb\\old.obb", "old");
+  harness::WriteAll(target + L"sdcard\\readme.txt", "edited on the desktop");
 
   content.obbId = L"com.demo.second";
   MakePackage(content);
@@ -316,11 +314,11 @@ TEST_F(DesktopExtraction, SecondRunOverwritesWithoutAskingAndKeepsOtherFiles) {
 
   EXPECT_EQ(extract::Tree(target), Union(kSdcardTree, Tree{L"obb\\", L"obb\\main.obb", L"obb\\old.obb", L"demo.apk",
                                                            L"使用说明.txt", L"我的笔记.txt"}));
-  EXPECT_EQ(fakeadb::detail::ReadAll(target + L"demo.apk"), "APK bytes 2");
-  EXPECT_EQ(fakeadb::detail::ReadAll(target + L"obb\\main.obb"), "OBB 2");
-  EXPECT_EQ(fakeadb::detail::ReadAll(target + L"sdcard\\readme.txt"), "sd 2");
-  EXPECT_EQ(fakeadb::detail::ReadAll(target + L"我的笔记.txt"), "mine");
-  EXPECT_EQ(fakeadb::detail::ReadAll(target + L"使用说明.txt"),
+  EXPECT_EQ(harness::ReadAll(target + L"demo.apk"), "APK bytes 2");
+  EXPECT_EQ(harness::ReadAll(target + L"obb\\main.obb"), "OBB 2");
+  EXPECT_EQ(harness::ReadAll(target + L"sdcard\\readme.txt"), "sd 2");
+  EXPECT_EQ(harness::ReadAll(target + L"我的笔记.txt"), "mine");
+  EXPECT_EQ(harness::ReadAll(target + L"使用说明.txt"),
             Instructions({kApkLine, L"2" + std::wstring(kSdcardLine), ObbLine(3, L"com.demo.second"),
                           L"4" + std::wstring(kStartLine)}));
 }
@@ -337,14 +335,14 @@ TEST_F(DesktopExtraction, DisplayNamesStayInsideTheDesktop) {
       {L"C:\\Windows", L"C：Windows"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf8(c.displayName));
+    SCOPED_TRACE(WideToUtf8(c.displayName));
     desktopBefore_ = extract::Entries(desktop_);
     PackageContent content;
     content.displayName = c.displayName;
     MakePackage(content);
     ExtractAndCancel(c.folder);
     ExpectOnlyNewEntry(c.folder);
-    EXPECT_FALSE(fakeadb::detail::ReadAll(Target(c.folder) + L"使用说明.txt").empty());
+    EXPECT_FALSE(harness::ReadAll(Target(c.folder) + L"使用说明.txt").empty());
   }
   EXPECT_EQ(extract::Entries(above), aboveBefore);
 }
@@ -356,20 +354,20 @@ TEST_F(DesktopExtraction, FailuresAreNotReportedAsSuccess) {
   MakePackage(content);
   // A file where the folder should go: nothing can be extracted.
   const std::wstring blocked = desktop_ + content.displayName;
-  fakeadb::detail::RemoveTree(blocked + L"\\");
-  fakeadb::detail::WriteAll(blocked, "a file of the user's");
+  harness::RemoveTree(blocked + L"\\");
+  harness::WriteAll(blocked, "a file of the user's");
   created_.push_back(content.displayName);
   drive::MessageBoxInfo box = Press();
   EXPECT_EQ(box.text, L"提取失败,无法在桌面创建目录。");
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
   EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"确定"});
   if (box.hwnd) Answer(box, IDOK);
-  EXPECT_EQ(fakeadb::detail::ReadAll(blocked), "a file of the user's");
+  EXPECT_EQ(harness::ReadAll(blocked), "a file of the user's");
   DeleteFileW(blocked.c_str());
 
   // A folder where the instruction file should go: the rest is copied, and
   // the question says that not everything is there.
-  fakeadb::detail::ForceFolder(Target(content.displayName) + L"使用说明.txt");
+  harness::ForceFolder(Target(content.displayName) + L"使用说明.txt");
   box = Press();
   EXPECT_EQ(box.text, L"部分文件提取失败,是否要打开目录查看？");
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);

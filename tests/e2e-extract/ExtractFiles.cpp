@@ -3,33 +3,17 @@
 #include <vector>
 
 #include "OwnedHandles.h"
+#include "tests/harness/Files.h"
 
 namespace extract {
 namespace {
 
-std::wstring WithoutBackslash(std::wstring folder) {
-  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-  return folder;
-}
-
-// Names in a folder with their attributes, without "." and "..".
-std::vector<WIN32_FIND_DATAW> List(const std::wstring& folder) {
-  std::vector<WIN32_FIND_DATAW> entries;
-  WIN32_FIND_DATAW entry;
-  const HANDLE find = FindFirstFileW((WithoutBackslash(folder) + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return entries;
-  do {
-    const std::wstring name = entry.cFileName;
-    if (name != L"." && name != L"..") entries.push_back(entry);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
-  return entries;
-}
+using harness::WithoutBackslash;
 
 void AddTree(const std::wstring& folder, const std::wstring& prefix, std::set<std::wstring>& tree) {
-  for (const WIN32_FIND_DATAW& entry : List(folder)) {
-    const std::wstring name = entry.cFileName;
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+  for (const harness::FolderEntry& entry : harness::ListFolder(folder)) {
+    const std::wstring& name = entry.name;
+    if (entry.isFolder()) {
       tree.insert(prefix + name + L"\\");
       AddTree(WithoutBackslash(folder) + L"\\" + name, prefix + name + L"\\", tree);
     } else {
@@ -64,7 +48,7 @@ bool IsPlainFolder(const std::wstring& folder) {
 
 std::set<std::wstring> Entries(const std::wstring& folder) {
   std::set<std::wstring> names;
-  for (const WIN32_FIND_DATAW& entry : List(folder)) names.insert(entry.cFileName);
+  for (const harness::FolderEntry& entry : harness::ListFolder(folder)) names.insert(entry.name);
   return names;
 }
 

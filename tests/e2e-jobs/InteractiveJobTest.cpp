@@ -6,13 +6,12 @@
 
 #include "JobPackage.h"
 
-using namespace jobs_e2e;
+using namespace harness;
 
 namespace {
 
 constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
 constexpr wchar_t kConfirm[] = L"本操作可能会耗费比较长的时间,请耐心等待.";
-constexpr DWORD kJobWaitMs = 30000;
 
 // The job's label: of the two status labels, the upper one (the lower one
 // holds the connection state).
@@ -35,7 +34,7 @@ protected:
   // Starts Tarvel and presses the install button once the window is up.
   void StartAndPress() {
     ASSERT_TRUE(run.Start(package));
-    window = run.WaitWindow(e2e::MainCaption());
+    window = run.WaitWindow(harness::MainCaption());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(drive::ClickButton(window, kInstallButton));
   }
@@ -66,19 +65,19 @@ protected:
   }
 
   void ExpectEveryFileArrived(const std::wstring& serial = kSerial) {
-    for (const auto& f : ObbFiles()) EXPECT_TRUE(DeviceBytes(package, serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
-    for (const auto& f : TreeFiles()) EXPECT_TRUE(DeviceBytes(package, serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
-    for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(DeviceFolderExists(package, serial, TreeTarget(d))) << d;
+    for (const auto& f : ObbFiles()) EXPECT_TRUE(package.DeviceBytes(serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
+    for (const auto& f : TreeFiles()) EXPECT_TRUE(package.DeviceBytes(serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
+    for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(package.DeviceFolderExists(serial, TreeTarget(d))) << d;
     EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
   }
 
-  e2e::PackageFolder package;
-  e2e::TarvelRun run;
+  harness::PackageFolder package;
+  harness::TarvelRun run;
   HWND window = nullptr;
 };
 
 TEST_F(InteractiveJob, InstallsTheApkAndUploadsEveryFileInOrder) {
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   StartAndPress();
   Confirm();
   ExpectVerdict(L"安装成功。", drive::BoxIcon::Information, L"状态:安装成功");
@@ -114,7 +113,7 @@ TEST_F(InteractiveJob, InstallsTheApkAndUploadsEveryFileInOrder) {
 
 TEST_F(InteractiveJob, WithoutADeviceAsksToConnectOne) {
   package.scenario.devices.clear();
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   StartAndPress();
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
@@ -129,17 +128,17 @@ TEST_F(InteractiveJob, WithoutADeviceAsksToConnectOne) {
 TEST_F(InteractiveJob, RefusesAMissingOrEscapingObbId) {
   for (const std::string id : {"", "../../..", "com.demo/../../x"}) {
     SCOPED_TRACE(id);
-    e2e::PackageFolder idPackage(L"jobs_interactive_id_" + std::to_wstring(id.size()));
+    harness::PackageFolder idPackage(L"jobs_interactive_id_" + std::to_wstring(id.size()));
     idPackage.scenario.devices = {{kSerial}};
-    ASSERT_TRUE(LayOut(idPackage, id));
-    e2e::TarvelRun idRun;
+    ASSERT_TRUE(LayOutJobPackage(idPackage, id));
+    harness::TarvelRun idRun;
     ASSERT_TRUE(idRun.Start(idPackage));
     if (id.empty()) {
-      HWND dialog = idRun.WaitWindow(e2e::kObbDialogCaption);
+      HWND dialog = idRun.WaitWindow(harness::kObbDialogCaption);
       ASSERT_NE(dialog, nullptr);
       ASSERT_TRUE(drive::CloseWindow(dialog));
     }
-    HWND main = idRun.WaitWindow(e2e::MainCaption());
+    HWND main = idRun.WaitWindow(harness::MainCaption());
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(drive::ClickButton(main, kInstallButton));
     drive::MessageBoxInfo box;
@@ -152,7 +151,7 @@ TEST_F(InteractiveJob, RefusesAMissingOrEscapingObbId) {
 }
 
 TEST_F(InteractiveJob, CancelAtTheConfirmationRunsNothing) {
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   StartAndPress();
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box));
@@ -166,12 +165,12 @@ TEST_F(InteractiveJob, CancelAtTheConfirmationRunsNothing) {
 }
 
 TEST_F(InteractiveJob, WithoutObbFolderStillUploadsTheTree) {
-  ASSERT_TRUE(LayOut(package, "-1"));
+  ASSERT_TRUE(LayOutJobPackage(package, "-1"));
   StartAndPress();
   Confirm();
   ExpectVerdict(L"安装成功。", drive::BoxIcon::Information, L"状态:安装成功");
   for (const auto& r : DeviceRuns(package)) EXPECT_EQ(r.device.find(L"/obb"), std::wstring::npos) << r.device;
-  for (const auto& f : TreeFiles()) EXPECT_TRUE(DeviceBytes(package, kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : TreeFiles()) EXPECT_TRUE(package.DeviceBytes(kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
   EXPECT_EQ(CountVerb(L"install"), 1);
 }
 
@@ -179,30 +178,30 @@ TEST_F(InteractiveJob, WithoutObbFolderStillUploadsTheTree) {
 // that the install failed.
 struct Failure {
   const char* name;
-  void (*arrange)(e2e::PackageFolder&);
+  void (*arrange)(harness::PackageFolder&);
   int installs;   // runs of "adb install"
 };
 
 const Failure kFailures[] = {
-    {"one OBB push", [](e2e::PackageFolder& p) { p.scenario.failingPushes = {ObbFiles()[0].relative}; }, 1},
-    {"a push in the tree", [](e2e::PackageFolder& p) { p.scenario.failingPushes = {L"存档1.sav"}; }, 1},
-    {"the APK install", [](e2e::PackageFolder& p) { p.scenario.installFails = true; }, 1},
+    {"one OBB push", [](harness::PackageFolder& p) { p.scenario.failingPushes = {ObbFiles()[0].relative}; }, 1},
+    {"a push in the tree", [](harness::PackageFolder& p) { p.scenario.failingPushes = {L"存档1.sav"}; }, 1},
+    {"the APK install", [](harness::PackageFolder& p) { p.scenario.installFails = true; }, 1},
     {"an APK named outside the package",
-     [](e2e::PackageFolder& p) { p.WriteIni("[Main]\r\nName=" + e2e::Base64("..\\demo.apk") + "\r\nobbId=com.demo.puzzle\r\n"); }, 0},
-    {"an APK that is not there", [](e2e::PackageFolder& p) { DeleteFileW((p.path() + L"demo.apk").c_str()); }, 0},
+     [](harness::PackageFolder& p) { p.WriteIni("[Main]\r\nName=" + harness::Base64("..\\demo.apk") + "\r\nobbId=com.demo.puzzle\r\n"); }, 0},
+    {"an APK that is not there", [](harness::PackageFolder& p) { DeleteFileW((p.path() + L"demo.apk").c_str()); }, 0},
 };
 
 TEST_F(InteractiveJob, AnythingThatDidNotArriveFailsTheInstall) {
   for (const Failure& failure : kFailures) {
     SCOPED_TRACE(failure.name);
-    e2e::PackageFolder failing(L"jobs_interactive_failing");
+    harness::PackageFolder failing(L"jobs_interactive_failing");
     failing.scenario.devices = {{kSerial}};
-    ASSERT_TRUE(LayOut(failing));
+    ASSERT_TRUE(LayOutJobPackage(failing));
     failure.arrange(failing);
     failing.scenario.Write(failing.path() + L"fakeadb.ini");
-    e2e::TarvelRun failingRun;
+    harness::TarvelRun failingRun;
     ASSERT_TRUE(failingRun.Start(failing));
-    HWND main = failingRun.WaitWindow(e2e::MainCaption());
+    HWND main = failingRun.WaitWindow(harness::MainCaption());
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(drive::ClickButton(main, kInstallButton));
     drive::MessageBoxInfo box;
@@ -228,19 +227,19 @@ TEST_F(InteractiveJob, AnythingThatDidNotArriveFailsTheInstall) {
 TEST_F(InteractiveJob, ASecondJobBesideTheFirstKeepsEachOnItsDevice) {
   package.scenario.devices = {{L"emulator-5554"}, {L"emulator-5556"}};
   package.scenario.script = {L"sleep:150"};
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   ASSERT_TRUE(run.Start(package));
   auto pick = [&](int row) {
-    HWND picker = run.WaitWindow(e2e::kPickerCaption);
+    HWND picker = run.WaitWindow(harness::kPickerCaption);
     ASSERT_NE(picker, nullptr);
     HWND list = drive::FindControl(picker, L"SysListView32", L"");
     ASSERT_NE(list, nullptr);
     for (int i = 0; i < 100 && drive::ReadListRows(list).size() < 2; ++i) Sleep(20);
     ASSERT_TRUE(drive::PickListRow(list, row));
-    ASSERT_TRUE(drive::WaitNoTopWindow({e2e::kPickerCaption, false, L"", run.id()}, e2e::kWindowWaitMs));
+    ASSERT_TRUE(drive::WaitNoTopWindow({harness::kPickerCaption, false, L"", run.id()}, harness::kWindowWaitMs));
   };
   pick(0);   // the window's own connection at start
-  window = run.WaitWindow(e2e::MainCaption());
+  window = run.WaitWindow(harness::MainCaption());
   ASSERT_NE(window, nullptr);
   for (int row : {0, 1}) {
     ASSERT_TRUE(drive::ClickButton(window, kInstallButton));
@@ -262,7 +261,7 @@ TEST_F(InteractiveJob, ASecondJobBesideTheFirstKeepsEachOnItsDevice) {
 
 TEST_F(InteractiveJob, ClosingTheWindowDuringAJobEndsTheProgram) {
   package.scenario.script = {L"sleep:200"};
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   StartAndPress();
   Confirm();
   ASSERT_TRUE(drive::WaitText(JobLabel(window), L"状态:正在创建目录,请耐心等待...", kJobWaitMs));

@@ -8,14 +8,9 @@
 #include "JobPackage.h"
 #include "tests/fakeadb/LocalListener.h"
 
-using namespace jobs_e2e;
+using namespace harness;
 
 namespace {
-
-constexpr DWORD kJobWaitMs = 30000;
-constexpr wchar_t kRetry[] =
-    L"连接到手机/模拟器失败，请确保已经连接到设备，然后点确定继续。\r\n\r\n"
-    L"注意:如果无法连接模拟器,请确保已打开模拟器,然后再确定继续。";
 
 class UnattendedJob : public ::testing::Test {
 protected:
@@ -24,7 +19,7 @@ protected:
 
   void Start() {
     ASSERT_TRUE(run.Start(package, L" x"));
-    window = run.WaitWindow(e2e::kProgressCaption);
+    window = run.WaitWindow(harness::kProgressCaption);
     ASSERT_NE(window, nullptr);
   }
 
@@ -36,7 +31,7 @@ protected:
 
   // Notepad showing the package's tutorial (any process: Tarvel opens it
   // through the shell).
-  HWND WaitTutorial(DWORD timeoutMs = e2e::kWindowWaitMs) {
+  HWND WaitTutorial(DWORD timeoutMs = harness::kWindowWaitMs) {
     drive::WindowQuery query;
     query.caption = kTutorialViewer;
     return drive::WaitTopWindow(query, timeoutMs);
@@ -53,35 +48,35 @@ protected:
     return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const DeviceRun& r) { return r.verb == L"push"; }));
   }
 
-  e2e::PackageFolder package;
-  e2e::TarvelRun run;
+  harness::PackageFolder package;
+  harness::TarvelRun run;
   HWND window = nullptr;
 };
 
 TEST_F(UnattendedJob, UploadsTheDataOpensTheTutorialAndEnds) {
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   Start();
   EXPECT_NE(WaitTutorial(kJobWaitMs), nullptr);
   EXPECT_EQ(WaitExit(), 0);
   drive::MessageBoxInfo box;
   EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box));
 
-  for (const auto& f : ObbFiles()) EXPECT_TRUE(DeviceBytes(package, kSerial, ObbTarget(f.relative)) == f.bytes) << f.relative;
-  for (const auto& f : TreeFiles()) EXPECT_TRUE(DeviceBytes(package, kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
-  for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(DeviceFolderExists(package, kSerial, TreeTarget(d)));
+  for (const auto& f : ObbFiles()) EXPECT_TRUE(package.DeviceBytes(kSerial, ObbTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : TreeFiles()) EXPECT_TRUE(package.DeviceBytes(kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(package.DeviceFolderExists(kSerial, TreeTarget(d)));
   EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
   for (const auto& r : DeviceRuns(package)) EXPECT_NE(r.verb, L"install");   // never the APK here
 }
 
 TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
   package.scenario.devices.clear();
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   Start();
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
   EXPECT_EQ(box.text, kRetry);
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
-  EXPECT_EQ(drive::ReadText(e2e::FindLowestLabel(window, L"状态:")), L"状态:当前没有连接任何设备");
+  EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, L"状态:")), L"状态:当前没有连接任何设备");
   ASSERT_TRUE(Answer(box, IDOK));   // still none: asked again
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
   EXPECT_EQ(box.text, kRetry);
@@ -100,14 +95,14 @@ TEST_F(UnattendedJob, AnEmulatorOnItsOwnPortGetsTheDataWithNothingTyped) {
   const std::wstring serial = L"127.0.0.1:" + std::to_wstring(nox.port());
   package.scenario.devices.clear();
   package.scenario.emulatorPorts = {nox.port()};
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   Start();
   EXPECT_NE(WaitTutorial(kJobWaitMs), nullptr);
   EXPECT_EQ(WaitExit(), 0);
   drive::MessageBoxInfo box;
   EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box)) << "no retry box";
-  for (const auto& f : ObbFiles()) EXPECT_TRUE(DeviceBytes(package, serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
-  for (const auto& f : TreeFiles()) EXPECT_TRUE(DeviceBytes(package, serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : ObbFiles()) EXPECT_TRUE(package.DeviceBytes(serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : TreeFiles()) EXPECT_TRUE(package.DeviceBytes(serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
   for (const auto& r : DeviceRuns(package)) EXPECT_EQ(r.serial, serial);
   EXPECT_EQ(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
 }
@@ -119,12 +114,12 @@ TEST_F(UnattendedJob, TheProgressWindowNamesTheEmulatorItFound) {
   package.scenario.emulatorPorts = {nox.port()};
   // Without an OBB folder id the job stops at its box right after connecting,
   // so the connection's status is still there to be read.
-  ASSERT_TRUE(LayOut(package, ""));
+  ASSERT_TRUE(LayOutJobPackage(package, ""));
   Start();
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
   EXPECT_EQ(box.text, L"安装失败。");
-  EXPECT_EQ(drive::ReadText(e2e::FindLowestLabel(window, L"状态:")),
+  EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, L"状态:")),
             L"状态:已成功连接上 127.0.0.1:" + std::to_wstring(nox.port()));
   ASSERT_TRUE(Answer(box, IDOK));
   EXPECT_NE(WaitTutorial(), nullptr);
@@ -133,7 +128,7 @@ TEST_F(UnattendedJob, TheProgressWindowNamesTheEmulatorItFound) {
 
 TEST_F(UnattendedJob, CancelInTheRetryBoxUploadsNothing) {
   package.scenario.devices.clear();
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   Start();
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
@@ -146,17 +141,17 @@ TEST_F(UnattendedJob, CancelInTheRetryBoxUploadsNothing) {
 TEST_F(UnattendedJob, RefusesAMissingOrEscapingObbId) {
   for (const std::string id : {"", "a/../../../x"}) {
     SCOPED_TRACE(id);
-    e2e::PackageFolder idPackage(L"jobs_unattended_id_" + std::to_wstring(id.size()));
+    harness::PackageFolder idPackage(L"jobs_unattended_id_" + std::to_wstring(id.size()));
     idPackage.scenario.devices = {{kSerial}};
-    ASSERT_TRUE(LayOut(idPackage, id));
-    e2e::TarvelRun idRun;
+    ASSERT_TRUE(LayOutJobPackage(idPackage, id));
+    harness::TarvelRun idRun;
     ASSERT_TRUE(idRun.Start(idPackage, L" x"));
     drive::MessageBoxInfo box;
     ASSERT_TRUE(idRun.WaitMessageBox(box, kJobWaitMs));
     EXPECT_EQ(box.text, L"安装失败。");
     EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
-    HWND progress = idRun.FindWindowNow(e2e::kProgressCaption);
-    EXPECT_EQ(drive::ReadText(e2e::FindLowestLabel(progress, L"状态:")), L"状态:已成功连接上 emulator-5554");
+    HWND progress = idRun.FindWindowNow(harness::kProgressCaption);
+    EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(progress, L"状态:")), L"状态:已成功连接上 emulator-5554");
     ASSERT_TRUE(Answer(box, IDOK));
     EXPECT_NE(WaitTutorial(), nullptr);
     DWORD code = 1;
@@ -169,13 +164,13 @@ TEST_F(UnattendedJob, RefusesAMissingOrEscapingObbId) {
 
 TEST_F(UnattendedJob, AFailedPushEndsWithTheFailureBox) {
   package.scenario.failingPushes = {L"存档1.sav"};
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   Start();
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
   EXPECT_EQ(box.text, L"安装失败。");
   EXPECT_EQ(box.icon, drive::BoxIcon::Information);
-  HWND label = e2e::FindLowestLabel(window, L"状态:");
+  HWND label = harness::FindLowestLabel(window, L"状态:");
   EXPECT_EQ(drive::ReadText(label), L"状态:正在完成...");
   ASSERT_TRUE(Answer(box, IDOK));
   EXPECT_NE(WaitTutorial(), nullptr);
@@ -185,9 +180,9 @@ TEST_F(UnattendedJob, AFailedPushEndsWithTheFailureBox) {
 
 TEST_F(UnattendedJob, ClosingTheWindowDuringTheUploadEndsTheProgram) {
   package.scenario.script = {L"sleep:200"};
-  ASSERT_TRUE(LayOut(package));
+  ASSERT_TRUE(LayOutJobPackage(package));
   Start();
-  HWND label = e2e::FindLowestLabel(window, L"");
+  HWND label = harness::FindLowestLabel(window, L"");
   ASSERT_TRUE(drive::WaitText(label, L"状态:正在复制数据包到模拟器或手机...", kJobWaitMs));
   EXPECT_EQ(run.CloseAndWait(window, 3000), 0);
   EXPECT_LT(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));

@@ -5,20 +5,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "E2E.h"
+#include "TestData.h"
 #include "tests/fakeadb/LocalListener.h"
+
+using harness::kSerial;
+using harness::TestName;
 
 namespace {
 
-const wchar_t kSerial[] = L"emulator-5554";
 const wchar_t kConnected[] = L"状态:已成功连接上 ";
 const wchar_t kNoDevice[] = L"状态:当前没有连接任何设备";
 const std::vector<std::wstring> kConnect = {L"connect", L"127.0.0.1"};
-
-std::wstring TestName() {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return fakeadb::detail::FromUtf8(std::string(test->test_suite_name()) + "." + test->name());
-}
 
 // Lines of a file without their CR LF.
 std::vector<std::string> Lines(const std::string& text) {
@@ -51,11 +48,11 @@ void ExpectLayout(HWND window, const std::vector<Place>& places) {
   const auto onePixel = [](LONG actual, int expected) { return std::abs(actual - expected) <= 1; };
   for (const auto& p : places) {
     const HWND control = drive::FindControl(window, p.className, p.text);
-    ASSERT_NE(control, nullptr) << "no control \"" << fakeadb::detail::ToUtf8(p.text) << "\"";
+    ASSERT_NE(control, nullptr) << "no control \"" << WideToUtf8(p.text) << "\"";
     RECT r{};
     GetWindowRect(control, &r);
     MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&r), 2);
-    const std::string where = fakeadb::detail::ToUtf8(p.text) + " at " + std::to_string(r.left) + "," +
+    const std::string where = WideToUtf8(p.text) + " at " + std::to_string(r.left) + "," +
                               std::to_string(r.top) + " size " + std::to_string(r.right - r.left) + "x" +
                               std::to_string(r.bottom - r.top) + " at " + std::to_string(dpi) + " dpi";
     EXPECT_TRUE(onePixel(r.top, scaled(p.top))) << where;
@@ -81,18 +78,18 @@ class Shell : public ::testing::Test {
   }
 
   HWND WaitMain() {
-    const HWND main = run.WaitWindow(e2e::MainCaption());
+    const HWND main = run.WaitWindow(harness::MainCaption());
     EXPECT_NE(main, nullptr) << "the main window did not open";
     return main;
   }
 
-  std::wstring ConnectionState(HWND main) { return drive::ReadText(e2e::FindLowestLabel(main, L"状态")); }
+  std::wstring ConnectionState(HWND main) { return drive::ReadText(harness::FindLowestLabel(main, L"状态")); }
 
   // Waits for the first of the windows the start can show.
   std::wstring FirstWindow() {
-    const std::wstring captions[] = {e2e::MainCaption(), e2e::kObbDialogCaption, e2e::kPickerCaption,
-                                     e2e::kProgressCaption};
-    const ULONGLONG end = GetTickCount64() + e2e::kWindowWaitMs;
+    const std::wstring captions[] = {harness::MainCaption(), harness::kObbDialogCaption, harness::kPickerCaption,
+                                     harness::kProgressCaption};
+    const ULONGLONG end = GetTickCount64() + harness::kWindowWaitMs;
     while (GetTickCount64() < end) {
       for (const auto& caption : captions) {
         if (run.FindWindowNow(caption)) return caption;
@@ -102,22 +99,22 @@ class Shell : public ::testing::Test {
     return L"(none)";
   }
 
-  e2e::PackageFolder package;
-  e2e::TarvelRun run;
+  harness::PackageFolder package;
+  harness::TarvelRun run;
 };
 
 TEST_F(Shell, WithoutIniTheIdDialogComesFirstAndStoresOnlyTheId) {
   StartWithDevices({{kSerial}});
-  const HWND dialog = run.WaitWindow(e2e::kObbDialogCaption);
+  const HWND dialog = run.WaitWindow(harness::kObbDialogCaption);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(run.FindWindowNow(e2e::MainCaption()), nullptr) << "the main window is shown before the dialog ends";
-  EXPECT_NE(e2e::FindLabel(dialog, L"请选择您要保存的Obb文件目录"), nullptr);
-  EXPECT_NE(e2e::FindLabel(dialog, L"/sdcard/Android/obb/"), nullptr);
+  EXPECT_EQ(run.FindWindowNow(harness::MainCaption()), nullptr) << "the main window is shown before the dialog ends";
+  EXPECT_NE(harness::FindLabel(dialog, L"请选择您要保存的Obb文件目录"), nullptr);
+  EXPECT_NE(harness::FindLabel(dialog, L"/sdcard/Android/obb/"), nullptr);
   ExpectLayout(dialog, {{L"Static", L"请选择您要保存的Obb文件目录", 16, 8, 164, 13, Place::LeftTop},
                         {L"Static", L"/sdcard/Android/obb/", 16, 40, 103, 13, Place::RightTop},
                         {L"Edit", L"", 125, 37, 228, 21},
                         {L"Button", L"确定", 279, 88, 75, 25}});
-  EXPECT_TRUE(e2e::SaveScreenshot(dialog, L"obb-id-dialog"));
+  EXPECT_TRUE(harness::SaveScreenshot(dialog, L"obb-id-dialog"));
 
   const HWND edit = drive::FindControl(dialog, L"Edit", L"");
   ASSERT_NE(edit, nullptr);
@@ -126,17 +123,17 @@ TEST_F(Shell, WithoutIniTheIdDialogComesFirstAndStoresOnlyTheId) {
 
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(run.FindWindowNow(e2e::kObbDialogCaption), nullptr);
+  EXPECT_EQ(run.FindWindowNow(harness::kObbDialogCaption), nullptr);
   std::string ini;
   ASSERT_TRUE(package.ReadFile(L"Main_gamex.ini", ini));
   EXPECT_EQ(Lines(ini), (std::vector<std::string>{"[Main]", "obbId=com.demo.puzzle"})) << ini;
-  EXPECT_NE(e2e::FindLabel(main, L"未知"), nullptr) << "the game name without a package description";
+  EXPECT_NE(harness::FindLabel(main, L"未知"), nullptr) << "the game name without a package description";
   EXPECT_EQ(run.CloseAndWait(main), 0) << "closing the main window ends the program with exit code 0";
 }
 
 TEST_F(Shell, TheIdDialogClosedWithItsCloseBoxStoresNothing) {
   StartWithDevices({{kSerial}});
-  const HWND dialog = run.WaitWindow(e2e::kObbDialogCaption);
+  const HWND dialog = run.WaitWindow(harness::kObbDialogCaption);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(drive::CloseWindow(dialog));
   const HWND main = WaitMain();
@@ -147,13 +144,13 @@ TEST_F(Shell, TheIdDialogClosedWithItsCloseBoxStoresNothing) {
 
 TEST_F(Shell, Base64NameIsShownAndAStoredIdOpensNoDialog) {
   const std::wstring name = L"三国志：战略版";
-  ASSERT_TRUE(package.WriteIni(e2e::IniText(name, "sgz.apk", "com.demo.sgz")));
+  ASSERT_TRUE(package.WriteIni(harness::IniText(name, "sgz.apk", "com.demo.sgz")));
   StartWithDevices({{kSerial}});
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(run.FindWindowNow(e2e::kObbDialogCaption), nullptr);
-  EXPECT_NE(e2e::FindLabel(main, name), nullptr) << "the name decoded through code page 936";
-  EXPECT_EQ(e2e::FindLabel(main, L"未知"), nullptr);
+  EXPECT_EQ(run.FindWindowNow(harness::kObbDialogCaption), nullptr);
+  EXPECT_NE(harness::FindLabel(main, name), nullptr) << "the name decoded through code page 936";
+  EXPECT_EQ(harness::FindLabel(main, L"未知"), nullptr);
   ExpectLayout(main, {{L"Static", name, 8, 32, 441, 25},
                       {L"Button", L"智能安装到手机/模拟器", 56, 96, 161, 65},
                       {L"Button", L"一键提取到桌面", 240, 96, 161, 65},
@@ -167,7 +164,7 @@ TEST_F(Shell, Base64NameIsShownAndAStoredIdOpensNoDialog) {
   GetClientRect(main, &client);
   EXPECT_EQ(client.right, MulDiv(457, dpi, 96));
   EXPECT_EQ(client.bottom, MulDiv(274, dpi, 96));
-  EXPECT_TRUE(e2e::SaveScreenshot(main, L"main-window"));
+  EXPECT_TRUE(harness::SaveScreenshot(main, L"main-window"));
 }
 
 struct DeviceCase {
@@ -182,7 +179,7 @@ class Connection : public Shell, public ::testing::WithParamInterface<DeviceCase
 
 
 // Runs of "adb connect" to any target.
-int ConnectRuns(const e2e::PackageFolder& package) {
+int ConnectRuns(const harness::PackageFolder& package) {
   const auto runs = package.AdbRuns();
   return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const fakeadb::Run& r) {
     return r.argv.size() >= 2 && r.argv[1] == L"connect";
@@ -191,7 +188,7 @@ int ConnectRuns(const e2e::PackageFolder& package) {
 
 TEST_P(Connection, StateLabelShowsTheOutcome) {
   const DeviceCase& c = GetParam();
-  ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+  ASSERT_TRUE(package.WriteIni(harness::IniText(L"", "", "com.demo")));
   package.scenario.connect = c.connect;
   // With a device listed, an emulator listening elsewhere is not looked
   // for; without one, nothing listens (the texts are those of old).
@@ -202,7 +199,7 @@ TEST_P(Connection, StateLabelShowsTheOutcome) {
   StartWithDevices(c.devices);
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(run.FindWindowNow(e2e::kPickerCaption), nullptr);
+  EXPECT_EQ(run.FindWindowNow(harness::kPickerCaption), nullptr);
   EXPECT_EQ(ConnectionState(main), c.state);
   EXPECT_EQ(package.CountAdbRuns(kConnect), c.connectRuns);
   EXPECT_EQ(package.CountAdbRuns({L"devices"}), 1 + c.connectRuns);
@@ -223,12 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Shell, AnEmulatorOnItsOwnPortIsConnectedWithNothingTyped) {
   const fakeadb::LocalListener nox(fakeadb::EmulatorTablePorts());
   ASSERT_NE(nox.port(), 0) << "every port of the emulator table is in use here";
-  ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+  ASSERT_TRUE(package.WriteIni(harness::IniText(L"", "", "com.demo")));
   package.scenario.emulatorPorts = {nox.port()};
   StartWithDevices({});
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(run.FindWindowNow(e2e::kPickerCaption), nullptr);
+  EXPECT_EQ(run.FindWindowNow(harness::kPickerCaption), nullptr);
   const std::wstring serial = L"127.0.0.1:" + std::to_wstring(nox.port());
   EXPECT_EQ(ConnectionState(main), kConnected + serial);
   EXPECT_EQ(package.CountAdbRuns({L"connect", serial}), 1);
@@ -240,10 +237,10 @@ TEST_F(Shell, TwoEmulatorsAreBothOfferedInAdbsOrder) {
   const fakeadb::LocalListener first(fakeadb::EmulatorTablePorts());
   const fakeadb::LocalListener second(fakeadb::EmulatorTablePorts());
   ASSERT_NE(second.port(), 0) << "not two free ports of the emulator table here";
-  ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+  ASSERT_TRUE(package.WriteIni(harness::IniText(L"", "", "com.demo")));
   package.scenario.emulatorPorts = {first.port(), second.port()};
   StartWithDevices({});
-  const HWND picker = run.WaitWindow(e2e::kPickerCaption);
+  const HWND picker = run.WaitWindow(harness::kPickerCaption);
   ASSERT_NE(picker, nullptr);
   // adb lists network devices in the order of their serials.
   std::vector<std::wstring> serials = {L"127.0.0.1:" + std::to_wstring(first.port()),
@@ -262,12 +259,12 @@ TEST_F(Shell, APortThatNeverAnswersDelaysTheWindowOnlyByAdbsOwnWait) {
   const fakeadb::LocalListener silent(fakeadb::EmulatorTablePorts());
   const fakeadb::LocalListener emulator(fakeadb::EmulatorTablePorts());
   ASSERT_NE(emulator.port(), 0) << "not two free ports of the emulator table here";
-  ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+  ASSERT_TRUE(package.WriteIni(harness::IniText(L"", "", "com.demo")));
   package.scenario.silentPorts = {silent.port()};
   package.scenario.silentMs = 3000;
   package.scenario.emulatorPorts = {emulator.port()};
   StartWithDevices({});
-  const HWND main = run.WaitWindow(e2e::MainCaption(), e2e::kWindowWaitMs + 3000);
+  const HWND main = run.WaitWindow(harness::MainCaption(), harness::kWindowWaitMs + 3000);
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(ConnectionState(main), kConnected + std::wstring(L"127.0.0.1:") + std::to_wstring(emulator.port()));
   EXPECT_EQ(package.CountAdbRuns({L"connect", L"127.0.0.1:" + std::to_wstring(silent.port())}), 1);
@@ -277,12 +274,12 @@ class Picker : public Shell {
  protected:
   HWND OpenPicker() {
     [&] {
-      ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+      ASSERT_TRUE(package.WriteIni(harness::IniText(L"", "", "com.demo")));
       StartWithDevices({{kSerial}, {L"R58M123"}});
     }();
-    const HWND picker = run.WaitWindow(e2e::kPickerCaption);
+    const HWND picker = run.WaitWindow(harness::kPickerCaption);
     EXPECT_NE(picker, nullptr);
-    EXPECT_EQ(run.FindWindowNow(e2e::MainCaption()), nullptr) << "the picker comes before the main window";
+    EXPECT_EQ(run.FindWindowNow(harness::MainCaption()), nullptr) << "the picker comes before the main window";
     return picker;
   }
 };
@@ -293,7 +290,7 @@ TEST_F(Picker, ClosingItLeavesNoDeviceAndTriesNoConnect) {
   const HWND list = drive::FindControl(picker, L"SysListView32", L"");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(drive::ReadListRows(list), (std::vector<std::vector<std::wstring>>{{kSerial}, {L"R58M123"}}));
-  EXPECT_TRUE(e2e::SaveScreenshot(picker, L"device-picker"));
+  EXPECT_TRUE(harness::SaveScreenshot(picker, L"device-picker"));
   ASSERT_TRUE(drive::CloseWindow(picker));
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
@@ -319,12 +316,12 @@ struct ArgumentCase {
 class Arguments : public Shell, public ::testing::WithParamInterface<ArgumentCase> {};
 
 TEST_P(Arguments, ChooseTheWindow) {
-  ASSERT_TRUE(package.WriteIni(e2e::IniText(L"", "", "com.demo")));
+  ASSERT_TRUE(package.WriteIni(harness::IniText(L"", "", "com.demo")));
   StartWithDevices({{kSerial}}, GetParam().commandTail);
-  const std::wstring expected = GetParam().unattended ? e2e::kProgressCaption : e2e::MainCaption();
+  const std::wstring expected = GetParam().unattended ? harness::kProgressCaption : harness::MainCaption();
   EXPECT_EQ(FirstWindow(), expected);
-  if (GetParam().commandTail == L" x") EXPECT_TRUE(e2e::SaveScreenshot(run.FindWindowNow(expected), L"progress-window"));
-  const std::wstring other = GetParam().unattended ? e2e::MainCaption() : e2e::kProgressCaption;
+  if (GetParam().commandTail == L" x") EXPECT_TRUE(harness::SaveScreenshot(run.FindWindowNow(expected), L"progress-window"));
+  const std::wstring other = GetParam().unattended ? harness::MainCaption() : harness::kProgressCaption;
   Sleep(300);
   EXPECT_EQ(run.FindWindowNow(other), nullptr);
 }
@@ -343,7 +340,7 @@ TEST_F(Shell, ReadOnlyPackageShowsTheWriteErrorAndKeepsTheDialog) {
   ASSERT_TRUE(package.Install());
   if (!package.MakeReadOnly()) GTEST_SKIP() << "the package folder cannot be made read-only here";
   ASSERT_TRUE(run.Start(package));
-  const HWND dialog = run.WaitWindow(e2e::kObbDialogCaption);
+  const HWND dialog = run.WaitWindow(harness::kObbDialogCaption);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(drive::TypeText(drive::FindControl(dialog, L"Edit", L""), L"com.demo"));
   ASSERT_TRUE(drive::ClickButton(dialog, L"确定"));
@@ -354,12 +351,12 @@ TEST_F(Shell, ReadOnlyPackageShowsTheWriteErrorAndKeepsTheDialog) {
   EXPECT_EQ(box.caption, L"提示");
   EXPECT_EQ(box.icon, drive::BoxIcon::Error) << drive::BoxIconName(box.icon);
   ASSERT_TRUE(drive::AnswerMessageBox(box, IDOK));
-  ASSERT_TRUE(drive::WaitNoTopWindow({box.caption, false, L"#32770", run.id()}, e2e::kWindowWaitMs));
+  ASSERT_TRUE(drive::WaitNoTopWindow({box.caption, false, L"#32770", run.id()}, harness::kWindowWaitMs));
 
   EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open after a failed write";
   EXPECT_EQ(drive::ReadText(drive::FindControl(dialog, L"Edit", L"com.demo")), L"com.demo");
   Sleep(300);
-  EXPECT_EQ(run.FindWindowNow(e2e::MainCaption()), nullptr);
+  EXPECT_EQ(run.FindWindowNow(harness::MainCaption()), nullptr);
   EXPECT_FALSE(package.Exists(L"Main_gamex.ini"));
 }
 

@@ -64,7 +64,7 @@ ScenarioData LoadScenario(const std::wstring& exeFolder)
     std::wstring file(32768, L'\0');
     file.resize(GetEnvironmentVariableW(L"FAKEADB_SCENARIO", &file[0], static_cast<DWORD>(file.size())));
     if (file.empty()) file = exeFolder + L"fakeadb.ini";
-    for (const auto& line : SplitLines(Utf8ToWide(detail::ReadAll(file)))) {
+    for (const auto& line : SplitLines(Utf8ToWide(harness::ReadAll(file)))) {
         const size_t eq = line.find(L'=');
         if (eq == std::wstring::npos) continue;
         const std::wstring key = line.substr(0, eq);
@@ -249,7 +249,7 @@ void FakeAdb::StartServer()
 
 long FakeAdb::PushesDone()
 {
-    return std::strtol(detail::ReadAll(s_.stateFolder + L"pushes").c_str(), nullptr, 10);
+    return std::strtol(harness::ReadAll(s_.stateFolder + L"pushes").c_str(), nullptr, 10);
 }
 
 std::vector<std::pair<std::wstring, std::wstring>> FakeAdb::Devices()
@@ -349,7 +349,7 @@ int FakeAdb::ConnectPort(const std::wstring& target, const std::wstring& port)
         if (GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES) {
             Out(L"already connected to " + target);
         } else {
-            detail::WriteAll(mark, "");
+            harness::WriteAll(mark, "");
             Out(L"connected to " + target);
         }
     } else if (listed(s_.silentPorts)) {
@@ -476,7 +476,7 @@ int FakeAdb::Push(const std::wstring& serial, size_t at)
             if (!CopyToDevice(local, Host(serial, parts))) why = L"Permission denied";
         }
         if (why.empty() && s_.vanishAfter >= 0) {
-            detail::WriteAll(s_.stateFolder + L"pushes", std::to_string(PushesDone() + 1));
+            harness::WriteAll(s_.stateFolder + L"pushes", std::to_string(PushesDone() + 1));
         }
         // The summary comes first, also when the copy failed.
         Out(summary);

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "support/qvString.h"
 #include "tests/fakeadb/FakeAdbFormat.h"
+#include "tests/harness/Files.h"
 
 namespace fakeadb {
 
@@ -97,53 +99,6 @@ void ClearState(const std::wstring& stateFolder);
 
 namespace detail {
 
-inline std::string ToUtf8(const std::wstring& text)
-{
-    if (text.empty()) return std::string();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
-inline std::wstring FromUtf8(const std::string& bytes)
-{
-    if (bytes.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &out[0], n);
-    return out;
-}
-
-inline void ForceFolder(const std::wstring& path)
-{
-    for (size_t i = 3; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == L'\\') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
-    }
-}
-
-inline std::string ReadAll(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return bytes;
-    char buf[65536];
-    DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-    CloseHandle(h);
-    return bytes;
-}
-
-inline void WriteAll(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    DWORD put = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-    CloseHandle(h);
-}
-
 inline std::vector<std::wstring> Lines(const std::wstring& text)
 {
     std::vector<std::wstring> lines;
@@ -155,29 +110,6 @@ inline std::vector<std::wstring> Lines(const std::wstring& text)
         start = end + 1;
     }
     return lines;
-}
-
-inline void RemoveTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &fd);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..") continue;
-            const std::wstring path = folder + name;
-            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                RemoveTree(path + L"\\");
-            } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveDirectoryW(path.c_str());
-            } else {
-                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
-            }
-        } while (FindNextFileW(find, &fd));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace detail
@@ -199,17 +131,17 @@ inline void Scenario::Write(const std::wstring& scenarioFile) const
     for (const int p : emulatorPorts) text += L"emulator=" + std::to_wstring(p) + L"\n";
     for (const int p : silentPorts) text += L"silent=" + std::to_wstring(p) + L"\n";
     text += L"silentms=" + std::to_wstring(silentMs) + L"\n";
-    detail::ForceFolder(stateFolder.substr(0, stateFolder.size() - 1));
+    harness::ForceFolder(stateFolder.substr(0, stateFolder.size() - 1));
     for (const auto& d : devices) {
-        detail::ForceFolder(DeviceRoot(stateFolder, d.serial) + L"sdcard");
+        harness::ForceFolder(DeviceRoot(stateFolder, d.serial) + L"sdcard");
     }
-    detail::WriteAll(scenarioFile, detail::ToUtf8(text));
+    harness::WriteAll(scenarioFile, WideToUtf8(text));
 }
 
 inline std::vector<Run> ReadLog(const std::wstring& stateFolder)
 {
     std::vector<Run> runs;
-    for (const auto& line : detail::Lines(detail::FromUtf8(detail::ReadAll(stateFolder + L"log.txt")))) {
+    for (const auto& line : detail::Lines(Utf8ToWide(harness::ReadAll(stateFolder + L"log.txt")))) {
         const auto f = SplitFields(line);
         const std::wstring& key = f[0];
         const std::wstring value = f.size() > 1 ? f[1] : std::wstring();
@@ -255,7 +187,7 @@ inline std::wstring FakeAdbExe()
 {
 #ifdef FAKEADB_EXE
     // The build gives a Linux path; Wine shows the Linux root as drive Z:.
-    std::wstring path = detail::FromUtf8(FAKEADB_EXE);
+    std::wstring path = Utf8ToWide(FAKEADB_EXE);
     if (!path.empty() && path[0] == L'/') {
         for (auto& c : path) if (c == L'/') c = L'\\';
         path = L"Z:" + path;
@@ -273,7 +205,7 @@ inline bool InstallAsAdb(const std::wstring& folder)
 
 inline void ClearState(const std::wstring& stateFolder)
 {
-    detail::RemoveTree(stateFolder);
+    harness::RemoveTree(stateFolder);
 }
 
 }  // namespace fakeadb

@@ -8,7 +8,7 @@ namespace {
 
 // The Linux user may be root, whom file modes do not stop: the immutable flag does.
 void Chattr(const wchar_t* flag, const std::string& linuxPath) {
-  e2e::RunLinux(L"/usr/bin/chattr", std::wstring(flag) + L" " + fakeadb::detail::FromUtf8(linuxPath));
+  harness::RunLinux(L"/usr/bin/chattr", std::wstring(flag) + L" " + Utf8ToWide(linuxPath));
 }
 
 bool CanCreateFolderIn(const std::wstring& folder) {
@@ -20,29 +20,29 @@ bool CanCreateFolderIn(const std::wstring& folder) {
 
 class UnwritableDesktop : public ::testing::Test {
  protected:
-  UnwritableDesktop() : package(faults::TestName()), desktop(e2e::DesktopFolder()), linuxDesktop(faults::UnixPath(desktop)) {}
+  UnwritableDesktop() : package(L"faults_" + harness::TestName()), desktop(harness::DesktopFolder()), linuxDesktop(faults::UnixPath(desktop)) {}
   ~UnwritableDesktop() override {
     if (!linuxDesktop.empty()) Chattr(L"-i", linuxDesktop);
   }
 
-  e2e::PackageFolder package;
+  harness::PackageFolder package;
   const std::wstring desktop;
   const std::string linuxDesktop;
 };
 
 TEST_F(UnwritableDesktop, TheExtractionDoesNotClaimToHaveCopiedAnything) {
-  ASSERT_TRUE(faults::LayOut(package, "com.fault.game", faults::SmallData()));
+  ASSERT_TRUE(faults::LayOutFaultPackage(package, "com.fault.game", faults::SmallData()));
   if (linuxDesktop.empty()) GTEST_SKIP() << "not under Wine";
   Chattr(L"+i", linuxDesktop);
   if (CanCreateFolderIn(desktop)) GTEST_SKIP() << "the desktop cannot be made unwritable here";
 
-  e2e::TarvelRun run;
+  harness::TarvelRun run;
   ASSERT_TRUE(run.Start(package));
-  const HWND main = run.WaitWindow(e2e::MainCaption());
+  const HWND main = run.WaitWindow(harness::MainCaption());
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(drive::ClickButton(main, L"一键提取到桌面"));
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, faults::kJobWaitMs)) << "no answer at all";
+  ASSERT_TRUE(run.WaitMessageBox(box, harness::kJobWaitMs)) << "no answer at all";
   EXPECT_NE(box.text, L"提取完成,是否要打开目录查看？") << "nothing was copied, yet the box says it was";
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
   drive::AnswerMessageBox(box, box.buttons.size() > 1 ? IDCANCEL : IDOK);

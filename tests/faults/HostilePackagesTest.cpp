@@ -13,6 +13,7 @@
 #include "FaultPackage.h"
 
 using namespace faults;
+using namespace harness;
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string CrOnly(std::string text) {
   return out;
 }
 
-std::string DefaultIni(const std::string& obbId) { return e2e::IniText(L"游戏\"|名", "game.apk", obbId); }
+std::string DefaultIni(const std::string& obbId) { return harness::IniText(L"游戏\"|名", "game.apk", obbId); }
 
 // Names that shells and command lines treat specially, in folders and files.
 std::vector<DataFile> HostileNames() {
@@ -95,16 +96,10 @@ const HostileCase kCases[] = {
 
 // Every file below a folder, relative to it.
 void ListTree(const std::wstring& folder, const std::wstring& prefix, std::vector<std::wstring>& out) {
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = entry.cFileName;
-    if (name == L"." || name == L"..") continue;
-    out.push_back(prefix + name);
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListTree(folder + name + L"\\", prefix + name + L"\\", out);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
+  for (const FolderEntry& entry : ListFolder(folder)) {
+    out.push_back(prefix + entry.name);
+    if (entry.isFolder()) ListTree(folder + entry.name + L"\\", prefix + entry.name + L"\\", out);
+  }
 }
 
 std::vector<std::wstring> Tree(const std::wstring& folder) {
@@ -115,29 +110,29 @@ std::vector<std::wstring> Tree(const std::wstring& folder) {
 
 class HostilePackage : public ::testing::TestWithParam<HostileCase> {
  protected:
-  HostilePackage() : package(TestName()) { package.scenario.devices = {{kSerial}}; }
+  HostilePackage() : package(L"faults_" + TestName()) { package.scenario.devices = {{kSerial}}; }
 
   void LayOutCase() {
     const HostileCase& c = GetParam();
-    ASSERT_TRUE(LayOut(package, c.obbId, c.files(), c.ini(c.obbId)));
+    ASSERT_TRUE(LayOutFaultPackage(package, c.obbId, c.files(), c.ini(c.obbId)));
     packageBefore = Tree(package.path());
-    desktopBefore = Tree(e2e::DesktopFolder() + L"\\");
+    desktopBefore = Tree(harness::DesktopFolder() + L"\\");
   }
 
   // Nothing interpreted, nothing outside /sdcard, the package, the desktop
   // and the current folder as they were.
   void ExpectNothingElseTouched() {
-    for (const auto& what : fakeadb::Injections(package.stateFolder())) ADD_FAILURE() << fakeadb::detail::ToUtf8(what);
+    for (const auto& what : fakeadb::Injections(package.stateFolder())) ADD_FAILURE() << WideToUtf8(what);
     for (const auto& entry : Tree(fakeadb::DeviceRoot(package.stateFolder(), kSerial))) {
-      EXPECT_EQ(entry.rfind(L"sdcard", 0), 0u) << fakeadb::detail::ToUtf8(entry) << " outside /sdcard";
+      EXPECT_EQ(entry.rfind(L"sdcard", 0), 0u) << WideToUtf8(entry) << " outside /sdcard";
     }
-    EXPECT_EQ(DeviceBytes(package, L"/sdcard/pwned"), "<missing>");
+    EXPECT_EQ(package.DeviceBytes(kSerial, L"/sdcard/pwned"), "<missing>");
     EXPECT_EQ(Tree(package.path()), packageBefore);
-    EXPECT_EQ(Tree(e2e::DesktopFolder() + L"\\"), desktopBefore);
+    EXPECT_EQ(Tree(harness::DesktopFolder() + L"\\"), desktopBefore);
     EXPECT_TRUE(Tree(package.elsewhere()).empty());
   }
 
-  e2e::PackageFolder package;
+  harness::PackageFolder package;
   std::vector<std::wstring> packageBefore, desktopBefore;
 };
 
@@ -152,9 +147,9 @@ TEST_P(HostilePackage, UnattendedUploadsEveryFileLiterallyAndNothingElse) {
     EXPECT_EQ(v.boxText, L"安装失败。");
     EXPECT_EQ(CountPushes(package), 0);
   } else {
-    EXPECT_TRUE(v.success) << fakeadb::detail::ToUtf8(v.boxText);
+    EXPECT_TRUE(v.success) << WideToUtf8(v.boxText);
     for (const auto& f : MissingOnDevice(package, c.files(), Wide(c.obbId))) {
-      ADD_FAILURE() << fakeadb::detail::ToUtf8(f) << " did not arrive byte-exact";
+      ADD_FAILURE() << WideToUtf8(f) << " did not arrive byte-exact";
     }
   }
   ExpectNothingElseTouched();
@@ -172,11 +167,11 @@ TEST_P(HostileInteractive, InstallsAndUploadsEveryFileLiterally) {
   ASSERT_TRUE(job.Start(package));
   const Verdict v = job.WaitVerdict();
   ASSERT_TRUE(v.ended);
-  EXPECT_TRUE(v.success) << fakeadb::detail::ToUtf8(v.boxText);
+  EXPECT_TRUE(v.success) << WideToUtf8(v.boxText);
   EXPECT_TRUE(MissingOnDevice(package, GetParam().files(), Wide(kObbId)).empty());
   EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
   // The install puts the APK into /data/app: the one write outside /sdcard.
-  fakeadb::detail::RemoveTree(fakeadb::DeviceRoot(package.stateFolder(), kSerial) + L"data\\");
+  harness::RemoveTree(fakeadb::DeviceRoot(package.stateFolder(), kSerial) + L"data\\");
   ExpectNothingElseTouched();
 }
 
@@ -190,7 +185,7 @@ namespace {
 // 5,000 files cost about 6 minutes of adb runs under Wine, more than the test
 // run can spend: tools/bench runs this one (--gtest_also_run_disabled_tests).
 TEST(HostileSize, DISABLED_FiveThousandFilesArriveByteExact) {
-  e2e::PackageFolder package(TestName());
+  harness::PackageFolder package(L"faults_" + TestName());
   package.scenario.devices = {{kSerial}};
   std::vector<DataFile> files;
   for (int folder = 0; folder < 50; ++folder) {
@@ -199,7 +194,7 @@ TEST(HostileSize, DISABLED_FiveThousandFilesArriveByteExact) {
                        Bytes(64 + file, static_cast<char>(folder + file))});
     }
   }
-  ASSERT_TRUE(LayOut(package, kObbId, files));
+  ASSERT_TRUE(LayOutFaultPackage(package, kObbId, files));
   const Verdict v = RunUnattended(package, 1800000);
   ASSERT_TRUE(v.ended);
   EXPECT_TRUE(v.success);

@@ -5,20 +5,18 @@
 #include "FaultPackage.h"
 
 using namespace faults;
+using namespace harness;
 
 namespace {
 
-constexpr wchar_t kRetry[] =
-    L"连接到手机/模拟器失败，请确保已经连接到设备，然后点确定继续。\r\n\r\n"
-    L"注意:如果无法连接模拟器,请确保已打开模拟器,然后再确定继续。";
 constexpr wchar_t kFailed[] = L"安装失败。";
 const std::wstring kObbId = L"com.fault.game";
 
 class JobFaults : public ::testing::Test {
  protected:
-  JobFaults() : package(TestName()) { package.scenario.devices = {{kSerial}}; }
+  JobFaults() : package(L"faults_" + TestName()) { package.scenario.devices = {{kSerial}}; }
 
-  void LayOutSmall() { ASSERT_TRUE(LayOut(package, "com.fault.game", SmallData())); }
+  void LayOutSmall() { ASSERT_TRUE(LayOutFaultPackage(package, "com.fault.game", SmallData())); }
   void Slow(const wchar_t* verb, int ms) { package.scenario.onCommand.push_back({verb, L"sleep:" + std::to_wstring(ms)}); }
   // Waits until the simulated adb has recorded at least that many pushes.
   bool WaitPushes(int count) {
@@ -28,7 +26,7 @@ class JobFaults : public ::testing::Test {
     return false;
   }
 
-  e2e::PackageFolder package;
+  harness::PackageFolder package;
 };
 
 TEST_F(JobFaults, WithoutAdbTheUnattendedRunAsksForADeviceAndEndsOnCancel) {
@@ -46,11 +44,11 @@ TEST_F(JobFaults, WithoutAdbTheUnattendedRunAsksForADeviceAndEndsOnCancel) {
 TEST_F(JobFaults, WithoutAdbTheMainWindowShowsNoDeviceAndRefusesTheInstall) {
   LayOutSmall();
   ASSERT_TRUE(DeleteFileW((package.path() + L"adb.exe").c_str()));
-  e2e::TarvelRun run;
+  harness::TarvelRun run;
   ASSERT_TRUE(run.Start(package));
-  const HWND main = run.WaitWindow(e2e::MainCaption());
+  const HWND main = run.WaitWindow(harness::MainCaption());
   ASSERT_NE(main, nullptr);
-  EXPECT_TRUE(drive::WaitText(e2e::FindLowestLabel(main, L"状态"), L"状态:当前没有连接任何设备", 5000));
+  EXPECT_TRUE(drive::WaitText(harness::FindLowestLabel(main, L"状态"), L"状态:当前没有连接任何设备", 5000));
   ASSERT_TRUE(drive::ClickButton(main, L"智能安装到手机/模拟器"));
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box));
@@ -89,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         CrashCase{L"devices", L"List of devices attached\r\nemulator-55", kRetry, 0},
         // A push summary cut before "bytes in": every push counts as failed.
         CrashCase{L"push", L"main.1.com.fault.game.obb: 1 file pushed, 0 skipped. 2.1 MB/s (30000 by", kFailed, 5}),
-    [](const auto& info) { return fakeadb::detail::ToUtf8(info.param.verb); });
+    [](const auto& info) { return WideToUtf8(info.param.verb); });
 
 TEST_F(JobFaults, A100MegabyteDeviceListStillFindsTheDeviceAndUploadsAll) {
   package.scenario.onCommand = {{L"devices", L"mb:100"}};
@@ -140,10 +138,10 @@ TEST_F(JobFaults, ADeviceThatGoesAwayFailsEveryLaterPushAndTheVerdictSaysSo) {
   const Verdict v = job.WaitVerdict();
   ASSERT_TRUE(v.ended) << "the job hung";
   EXPECT_EQ(v.boxText, kFailed);
-  EXPECT_EQ(drive::ReadText(e2e::FindLabel(job.window(), L"状态:安装失败")), L"状态:安装失败");
+  EXPECT_EQ(drive::ReadText(harness::FindLabel(job.window(), L"状态:安装失败")), L"状态:安装失败");
   EXPECT_EQ(CountPushes(package), 5) << "every later push is still tried";
   const auto files = SmallData();
-  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(DeviceBytes(package, DeviceTarget(files[i].relative, kObbId)), files[i].bytes);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(package.DeviceBytes(kSerial, DeviceTarget(files[i].relative, kObbId)), files[i].bytes);
   EXPECT_EQ(MissingOnDevice(package, files, kObbId).size(), files.size() - 2);
 }
 
@@ -156,15 +154,7 @@ TEST_F(JobFaults, AReadOnlyPackageUploadsAllAndWritesNothingIntoIt) {
   ASSERT_TRUE(v.ended);
   EXPECT_TRUE(v.success) << v.boxText;
   EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty());
-  WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((package.elsewhere() + L"*").c_str(), &entry);
-  int entries = 0;
-  if (find != INVALID_HANDLE_VALUE) {
-    do entries += wcscmp(entry.cFileName, L".") && wcscmp(entry.cFileName, L"..") ? 1 : 0;
-    while (FindNextFileW(find, &entry));
-    FindClose(find);
-  }
-  EXPECT_EQ(entries, 0) << "something was written into the current folder";
+  EXPECT_EQ(ListFolder(package.elsewhere()).size(), 0u) << "something was written into the current folder";
 }
 
 TEST_F(JobFaults, TwoJobsAtOnceBothFinishAndBothTellTheTruth) {
@@ -197,9 +187,9 @@ TEST_F(JobFaults, ClosingTheMainWindowDuringAJobEndsTheProgramCleanly) {
 TEST_F(JobFaults, ClosingTheProgressWindowDuringTheJobEndsTheProgramCleanly) {
   Slow(L"push", 500);
   LayOutSmall();
-  e2e::TarvelRun run;
+  harness::TarvelRun run;
   ASSERT_TRUE(run.Start(package, L" x"));
-  const HWND window = run.WaitWindow(e2e::kProgressCaption);
+  const HWND window = run.WaitWindow(harness::kProgressCaption);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitPushes(2));
   EXPECT_EQ(run.CloseAndWait(window), 0);

@@ -7,6 +7,7 @@
 #include "FaultPackage.h"
 
 using namespace faults;
+using namespace harness;
 
 namespace {
 
@@ -66,7 +67,7 @@ struct OddFolder {
 
 class PackageTree : public ::testing::Test {
  protected:
-  PackageTree() : package(TestName()) {
+  PackageTree() : package(L"faults_" + TestName()) {
     package.scenario.devices = {{kSerial}};
     RemoveDesktopCopy();   // of an earlier run
   }
@@ -74,17 +75,17 @@ class PackageTree : public ::testing::Test {
 
   // The game's own name, so its desktop folder is this test's alone.
   bool LayOutWith(const std::vector<DataFile>& files) {
-    return LayOut(package, "com.fault.game", files, e2e::IniText(GameName(), "game.apk", "com.fault.game"));
+    return LayOutFaultPackage(package, "com.fault.game", files, harness::IniText(GameName(), "game.apk", "com.fault.game"));
   }
-  std::wstring GameName() const { return L"树" + TestName().substr(7); }
-  std::wstring DesktopCopy() const { return e2e::DesktopFolder() + L"\\" + GameName() + L"\\"; }
-  void RemoveDesktopCopy() { e2e::RunLinux(L"/bin/rm", L"-rf '" + Unix(DesktopCopy()) + L"'"); }
+  std::wstring GameName() const { return L"树" + TestName(); }
+  std::wstring DesktopCopy() const { return harness::DesktopFolder() + L"\\" + GameName() + L"\\"; }
+  void RemoveDesktopCopy() { harness::RunLinux(L"/bin/rm", L"-rf '" + Unix(DesktopCopy()) + L"'"); }
 
   // The extraction through the main window; the text of its final box.
   std::wstring Extract() {
-    e2e::TarvelRun run;
+    harness::TarvelRun run;
     if (!run.Start(package)) return L"<not started>";
-    const HWND main = run.WaitWindow(e2e::MainCaption());
+    const HWND main = run.WaitWindow(harness::MainCaption());
     if (!main || !drive::ClickButton(main, L"一键提取到桌面")) return L"<no window>";
     drive::MessageBoxInfo box;
     if (!run.WaitMessageBox(box, kJobWaitMs)) return L"<no box>";
@@ -96,12 +97,12 @@ class PackageTree : public ::testing::Test {
   // A Linux symbolic link, as a package unpacked on Linux or a hostile one
   // brings it (Wine makes none of its own).
   void Link(const std::wstring& target, const std::wstring& link) {
-    e2e::RunLinux(L"/bin/ln", L"-s '" + target + L"' '" + Unix(link) + L"'");
+    harness::RunLinux(L"/bin/ln", L"-s '" + target + L"' '" + Unix(link) + L"'");
     ASSERT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES) << "no link made";
   }
-  static std::wstring Unix(const std::wstring& path) { return fakeadb::detail::FromUtf8(UnixPath(path)); }
+  static std::wstring Unix(const std::wstring& path) { return Utf8ToWide(UnixPath(path)); }
 
-  e2e::PackageFolder package;
+  harness::PackageFolder package;
 };
 
 TEST_F(PackageTree, PathsBeyond260CharactersArriveOnTheDeviceByteForByte) {
@@ -118,7 +119,7 @@ TEST_F(PackageTree, PathsBeyond260CharactersArriveOnTheDesktopByteForByte) {
   ASSERT_FALSE(UnixPath(package.path()).empty()) << "the desktop copy is removed with Linux tools";
   EXPECT_EQ(Extract(), kExtracted);
   for (const auto& f : LongTree()) {
-    EXPECT_EQ(ReadExtended(DesktopCopy() + f.relative), f.bytes) << fakeadb::detail::ToUtf8(f.relative);
+    EXPECT_EQ(ReadExtended(DesktopCopy() + f.relative), f.bytes) << WideToUtf8(f.relative);
   }
 }
 
@@ -140,9 +141,9 @@ TEST_F(PackageTree, LinksAreNeitherPushedNorCopiedAndFailTheInstall) {
   ASSERT_TRUE(LayOutWith(SmallData()));
   ASSERT_FALSE(UnixPath(package.path()).empty()) << "the links are Linux links";
   const std::string secret = "secret of this PC";
-  fakeadb::detail::WriteAll(package.elsewhere() + L"secret.txt", secret);
+  harness::WriteAll(package.elsewhere() + L"secret.txt", secret);
   CreateDirectoryW((package.elsewhere() + L"folder").c_str(), nullptr);
-  fakeadb::detail::WriteAll(package.elsewhere() + L"folder\\inside.txt", secret);
+  harness::WriteAll(package.elsewhere() + L"folder\\inside.txt", secret);
   Link(Unix(package.elsewhere() + L"secret.txt"), package.path() + L"sdcard\\存档\\link.sav");
   Link(Unix(package.elsewhere() + L"folder"), package.path() + L"sdcard\\linked");
   Link(Unix(package.elsewhere() + L"secret.txt"), package.path() + L"linked.obb");
@@ -151,14 +152,14 @@ TEST_F(PackageTree, LinksAreNeitherPushedNorCopiedAndFailTheInstall) {
   ASSERT_TRUE(v.ended);
   EXPECT_EQ(v.boxText, kFailed);
   EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty()) << "the rest still arrives";
-  EXPECT_EQ(DeviceBytes(package, L"/sdcard/存档/link.sav"), "<missing>");
-  EXPECT_EQ(DeviceBytes(package, L"/sdcard/linked/inside.txt"), "<missing>");
-  EXPECT_EQ(DeviceBytes(package, L"/sdcard/Android/obb/com.fault.game/linked.obb"), "<missing>");
+  EXPECT_EQ(package.DeviceBytes(kSerial, L"/sdcard/存档/link.sav"), "<missing>");
+  EXPECT_EQ(package.DeviceBytes(kSerial, L"/sdcard/linked/inside.txt"), "<missing>");
+  EXPECT_EQ(package.DeviceBytes(kSerial, L"/sdcard/Android/obb/com.fault.game/linked.obb"), "<missing>");
 
   EXPECT_EQ(Extract(), kPartlyExtracted);
   for (const auto& f : SmallData()) {
     const std::wstring copy = f.relative.rfind(L"sdcard\\", 0) == 0 ? f.relative : L"obb\\" + f.relative;
-    EXPECT_EQ(ReadExtended(DesktopCopy() + copy), f.bytes) << fakeadb::detail::ToUtf8(f.relative);
+    EXPECT_EQ(ReadExtended(DesktopCopy() + copy), f.bytes) << WideToUtf8(f.relative);
   }
   EXPECT_EQ(ReadExtended(DesktopCopy() + L"sdcard\\存档\\link.sav"), "<missing>");
   EXPECT_EQ(ReadExtended(DesktopCopy() + L"sdcard\\linked\\inside.txt"), "<missing>");

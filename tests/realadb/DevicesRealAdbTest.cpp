@@ -20,8 +20,8 @@ TEST_F(DevicesRealAdbTest, OnlyTheReadyDeviceIsOffered)
         raw = RunAdb(L"adb devices");
         Sleep(100);
     }
-    ASSERT_NE(raw.find(locked.serial + L"\tunauthorized\r\n"), std::wstring::npos) << Narrow(raw);
-    EXPECT_NE(raw.find(phone.serial + L"\tdevice\r\n"), std::wstring::npos) << Narrow(raw);
+    ASSERT_NE(raw.find(locked.serial + L"\tunauthorized\r\n"), std::wstring::npos) << WideToUtf8(raw);
+    EXPECT_NE(raw.find(phone.serial + L"\tdevice\r\n"), std::wstring::npos) << WideToUtf8(raw);
 
     EXPECT_EQ(ListDevices(), phone.serial + L"\r\n");
     EXPECT_EQ(AcquireDevice(), phone.serial);

@@ -44,7 +44,7 @@ TEST_P(InstallRealAdbTest, BadApkIsAFailureAlthoughAdbExitsZero)
 TEST_P(InstallRealAdbTest, ChineseApkNamesInstall)
 {
     for (const wchar_t* name : {L"游戏 安装包.apk", L"游戏 安装.apk"}) {
-        SCOPED_TRACE(Narrow(name));
+        SCOPED_TRACE(WideToUtf8(name));
         const size_t before = NewLogLines(phone, "installed").size();
         EXPECT_EQ(InstallApk(phone.serial, LocalFile(name, GoodApk())), 1);
         EXPECT_EQ(NewLogLines(phone, "installed").size(), before + 1);

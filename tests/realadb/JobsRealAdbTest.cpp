@@ -22,18 +22,18 @@ protected:
 TEST_F(JobsRealAdbTest, InstallButtonInstallsTheApkAndUploadsEveryFile)
 {
     ASSERT_TRUE(run.Start(package));
-    HWND window = run.WaitWindow(e2e::MainCaption(), 30000);
+    HWND window = run.WaitWindow(harness::MainCaption(), 30000);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(drive::ClickButton(window, kInstallButton));
     drive::MessageBoxInfo box;
     ASSERT_TRUE(run.WaitMessageBox(box, 30000));
     ASSERT_EQ(box.text, kConfirm);
-    ASSERT_TRUE(jobs_e2e::Answer(box, IDOK));
+    ASSERT_TRUE(harness::Answer(box, IDOK));
 
-    ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+    ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
     EXPECT_EQ(box.text, L"安装成功。");
     EXPECT_EQ(box.icon, drive::BoxIcon::Information);
-    ASSERT_TRUE(jobs_e2e::Answer(box, IDOK));
+    ASSERT_TRUE(harness::Answer(box, IDOK));
     EXPECT_EQ(run.CloseAndWait(window), 0);
 
     // pm got the APK's own bytes through adb's push install, under a name

@@ -15,7 +15,7 @@ namespace {
 // Bytes that a text-mode copy or a code page conversion would change.
 std::string Content(const std::wstring& seed, size_t size = 70)
 {
-    std::string bytes = Narrow(seed) + "\r\n\n\0\xff\xfe\x1a";
+    std::string bytes = WideToUtf8(seed) + "\r\n\n\0\xff\xfe\x1a";
     bytes.resize(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = char(bytes[i] ^ char(i * 7));
     return bytes;
@@ -45,12 +45,12 @@ TEST_F(PushRealAdbTest, HostileFolderIdsBecomeExactlyThoseFolders)
         MakeDeviceDirs(phone.serial, std::wstring(L"Android/obb/") + id);
         std::wstring expected = std::wstring(L"/sdcard/Android/obb/") + id;
         for (auto& c : expected) c = c == L'\\' ? L'/' : c;   // a backslash separates levels
-        EXPECT_TRUE(DeviceFolderExists(phone, expected)) << Narrow(id);
+        EXPECT_TRUE(DeviceFolderExists(phone, expected)) << WideToUtf8(id);
         expectedNames.insert(expected.substr(20, expected.find(L'/', 20) - 20));
     }
     // Nothing but the intended folders: no stray "com.x" from "com.x y"...
     for (const auto& name : DeviceFolderNames(phone, L"/sdcard/Android/obb")) {
-        EXPECT_TRUE(expectedNames.count(name)) << Narrow(name);
+        EXPECT_TRUE(expectedNames.count(name)) << WideToUtf8(name);
     }
     const std::vector<std::wstring> root = DeviceFolderNames(phone, L"/");
     EXPECT_EQ(std::set<std::wstring>(root.begin(), root.end()), (std::set<std::wstring>{L"data", L"sdcard", L"system"}));
@@ -71,8 +71,8 @@ TEST_F(PushRealAdbTest, HostileLocalNamesArriveByteExactInFolderTargets)
     for (const wchar_t* name : kLocalNames) {
         const std::string bytes = Content(name);
         const std::wstring local = LocalFile(name, bytes);
-        EXPECT_EQ(PushFile(phone.serial, local, folder), 1) << Narrow(name);
-        EXPECT_TRUE(DeviceFileIs(phone, folder + name, bytes)) << Narrow(name);
+        EXPECT_EQ(PushFile(phone.serial, local, folder), 1) << WideToUtf8(name);
+        EXPECT_TRUE(DeviceFileIs(phone, folder + name, bytes)) << WideToUtf8(name);
     }
     EXPECT_EQ(DeviceFolderNames(phone, folder).size(), std::size(kLocalNames));
     ExpectNothingInterpreted(phone);
@@ -90,8 +90,8 @@ TEST_F(PushRealAdbTest, FullDevicePathsWithNamesWindowsForbids)
     for (const auto& c : cases) {
         const std::string bytes = Content(c.devicePath);
         const std::wstring local = LocalFile(L"full" + std::to_wstring(++i) + L".obb", bytes);
-        EXPECT_EQ(PushFile(phone.serial, local, c.devicePath), 1) << Narrow(c.devicePath);
-        EXPECT_TRUE(DeviceFileIs(phone, c.devicePath, bytes)) << Narrow(c.devicePath);
+        EXPECT_EQ(PushFile(phone.serial, local, c.devicePath), 1) << WideToUtf8(c.devicePath);
+        EXPECT_TRUE(DeviceFileIs(phone, c.devicePath, bytes)) << WideToUtf8(c.devicePath);
     }
     ExpectNothingInterpreted(phone);
 }
@@ -110,7 +110,7 @@ TEST_F(PushRealAdbTest, EmptyFilesAreSuccessesAndFailuresStayFailures)
 {
     const std::wstring local = LocalFile(L".nomedia", "");
     const std::wstring output = RunAdb(PushCommand(phone.serial, local, L"/sdcard/Download/.nomedia"));
-    EXPECT_EQ(output.find(L"bytes in"), std::wstring::npos) << Narrow(output);
+    EXPECT_EQ(output.find(L"bytes in"), std::wstring::npos) << WideToUtf8(output);
     EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/Android/data/"), 1);
     EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/data/.nomedia", ""));
     EXPECT_EQ(PushFile(phone.serial, LocalFile(L"空 文件.txt", ""), L"/sdcard/新 目录/空 文件.txt"), 1);
@@ -135,10 +135,10 @@ TEST_F(PushRealAdbTest, FailedPushesAreFailuresDespiteBytesIn)
     const std::wstring local = LocalFile(L"game.obb", Content(L"game"));
     for (const auto& c : cases) {
         const std::wstring output = RunAdb(PushCommand(phone.serial, local, c.target));
-        EXPECT_NE(output.find(L"bytes in"), std::wstring::npos) << Narrow(output);
-        EXPECT_NE(Narrow(output).find(c.deviceSays), std::string::npos) << Narrow(output);
-        EXPECT_EQ(PushFile(phone.serial, local, c.target), -1) << Narrow(c.target);
-        EXPECT_FALSE(DeviceFileExists(phone, c.target)) << Narrow(c.target);
+        EXPECT_NE(output.find(L"bytes in"), std::wstring::npos) << WideToUtf8(output);
+        EXPECT_NE(WideToUtf8(output).find(c.deviceSays), std::string::npos) << WideToUtf8(output);
+        EXPECT_EQ(PushFile(phone.serial, local, c.target), -1) << WideToUtf8(c.target);
+        EXPECT_FALSE(DeviceFileExists(phone, c.target)) << WideToUtf8(c.target);
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(PushRealAdbTest, TargetsOutsideSharedStorageAreNotPushed)
 {
     const std::wstring local = LocalFile(L"escape.obb", "x");
     for (const wchar_t* target : {L"/sdcard/../data/local/tmp/escape.obb", L"/system/escape.obb", L"sdcard/../escape.obb"}) {
-        EXPECT_EQ(PushFile(phone.serial, local, target), -1) << Narrow(target);
+        EXPECT_EQ(PushFile(phone.serial, local, target), -1) << WideToUtf8(target);
     }
     EXPECT_FALSE(DeviceFileExists(phone, L"/data/local/tmp/escape.obb"));
     EXPECT_FALSE(DeviceFileExists(phone, L"/escape.obb"));

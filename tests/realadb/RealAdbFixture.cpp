@@ -8,6 +8,7 @@
 
 #include "bridge/UnitAdb.h"
 #include "support/qvString.h"
+#include "tests/harness/Files.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ std::string ReadAll(const std::wstring& path, bool* ok)
 
 }  // namespace
 
-std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
-
 SimDevice Sim(const char* name)
 {
     std::string key = "TARVEL_SIM_";
@@ -48,15 +47,10 @@ namespace {
 std::wstring Reachable(const std::wstring& folder, const std::wstring& name)
 {
     if (name.find_first_of(L"\"*:<>?|\\") == std::wstring::npos) return name;
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return name;
-    std::wstring reachable = name;
-    do {
-        if (name == entry.cFileName && entry.cAlternateFileName[0]) reachable = entry.cAlternateFileName;
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-    return reachable;
+    for (const harness::FolderEntry& entry : harness::ListFolder(folder)) {
+        if (name == entry.name && !entry.shortName.empty()) return entry.shortName;
+    }
+    return name;
 }
 
 }  // namespace
@@ -96,14 +90,7 @@ bool DeviceFolderExists(const SimDevice& device, const std::wstring& devicePath)
 std::vector<std::wstring> DeviceFolderNames(const SimDevice& device, const std::wstring& devicePath)
 {
     std::vector<std::wstring> names;
-    WIN32_FIND_DATAW entry;
-    const HANDLE find = FindFirstFileW((HostPath(device, devicePath) + L"\\*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = entry.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
+    for (const harness::FolderEntry& entry : harness::ListFolder(HostPath(device, devicePath))) names.push_back(entry.name);
     return names;
 }
 
@@ -130,7 +117,7 @@ std::wstring LocalFile(const std::wstring& name, const std::string& bytes)
     const std::wstring path = folder + name;
     std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
-    EXPECT_TRUE(bool(out)) << "cannot write " << Narrow(path);
+    EXPECT_TRUE(bool(out)) << "cannot write " << WideToUtf8(path);
     return path;
 }
 

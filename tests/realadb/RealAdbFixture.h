@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/qvString.h"
+
 struct SimDevice {
     std::wstring serial;
     std::wstring storage;   // Windows path of the folder that holds the device's "/"
@@ -31,8 +33,6 @@ size_t LogSize(const SimDevice& device);
 
 // A local file in the work folder with these bytes; its full path.
 std::wstring LocalFile(const std::wstring& name, const std::string& bytes);
-
-std::string Narrow(const std::wstring& text);
 
 // The smallest APK the simulated device's pm accepts: a zip that holds
 // AndroidManifest.xml.

@@ -10,7 +10,7 @@ std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.fin
 
 }  // namespace
 
-RealAdbJobTest::RealAdbJobTest(const char* name) : simName(name), package(L"realadb_" + jobs_e2e::TestName()) {}
+RealAdbJobTest::RealAdbJobTest(const char* name) : simName(name), package(L"realadb_" + harness::TestName()) {}
 
 void RealAdbJobTest::SetUp()
 {
@@ -18,19 +18,19 @@ void RealAdbJobTest::SetUp()
     device = Sim(simName);
     // The same device serves every test: each starts from shared storage
     // as a new phone has it, so what it finds there is its own job's.
-    fakeadb::detail::RemoveTree(HostPath(device, L"/sdcard") + L"\\");
+    harness::RemoveTree(HostPath(device, L"/sdcard") + L"\\");
     for (const wchar_t* folder : {L"\\Android\\obb", L"\\Android\\data", L"\\Download"}) {
-        fakeadb::detail::ForceFolder(device.storage + L"\\sdcard" + folder);
+        harness::ForceFolder(device.storage + L"\\sdcard" + folder);
     }
     ASSERT_TRUE(LayOutWithRealAdb());
 }
 
 bool RealAdbJobTest::LayOutWithRealAdb()
 {
-    if (!jobs_e2e::LayOut(package)) return false;
+    if (!harness::LayOutJobPackage(package)) return false;
     DeleteFileW((package.path() + L"fakeadb.ini").c_str());
     DeleteFileW((package.path() + L"demo.apk").c_str());
-    bool ok = package.WriteIni(e2e::IniText(L"拼图演示", e2e::Gbk(kApkName), jobs_e2e::kObbId)) &&
+    bool ok = package.WriteIni(harness::IniText(L"拼图演示", harness::Gbk(kApkName), harness::kObbId)) &&
               package.WriteFile(kApkName, GoodApk());
     const std::wstring adbFolder = FolderOf(AdbPath);
     for (const wchar_t* file : {L"adb.exe", L"AdbWinApi.dll", L"AdbWinUsbApi.dll"}) {
@@ -41,16 +41,16 @@ bool RealAdbJobTest::LayOutWithRealAdb()
 
 void RealAdbJobTest::ExpectDataOnTheDevice()
 {
-    for (const auto& f : jobs_e2e::ObbFiles()) {
-        EXPECT_TRUE(DeviceFileIs(device, jobs_e2e::ObbTarget(f.relative), f.bytes)) << Narrow(f.relative);
+    for (const auto& f : harness::ObbFiles()) {
+        EXPECT_TRUE(DeviceFileIs(device, harness::ObbTarget(f.relative), f.bytes)) << WideToUtf8(f.relative);
     }
-    for (const auto& f : jobs_e2e::TreeFiles()) {
-        EXPECT_TRUE(DeviceFileIs(device, jobs_e2e::TreeTarget(f.relative), f.bytes)) << Narrow(f.relative);
+    for (const auto& f : harness::TreeFiles()) {
+        EXPECT_TRUE(DeviceFileIs(device, harness::TreeTarget(f.relative), f.bytes)) << WideToUtf8(f.relative);
     }
-    for (const auto& d : jobs_e2e::EmptyTreeFolders()) {
-        const std::wstring folder = jobs_e2e::TreeTarget(d);
-        EXPECT_TRUE(DeviceFolderExists(device, folder)) << Narrow(d);
-        EXPECT_TRUE(DeviceFolderNames(device, folder).empty()) << Narrow(d);
+    for (const auto& d : harness::EmptyTreeFolders()) {
+        const std::wstring folder = harness::TreeTarget(d);
+        EXPECT_TRUE(DeviceFolderExists(device, folder)) << WideToUtf8(d);
+        EXPECT_TRUE(DeviceFolderNames(device, folder).empty()) << WideToUtf8(d);
     }
     ExpectNothingInterpreted(device);
 }
@@ -58,12 +58,12 @@ void RealAdbJobTest::ExpectDataOnTheDevice()
 void RealAdbJobTest::ExpectUnattendedRunToItsEnd()
 {
     ASSERT_TRUE(run.Start(package, L" x"));
-    ASSERT_NE(run.WaitWindow(e2e::kProgressCaption, 30000), nullptr);
+    ASSERT_NE(run.WaitWindow(harness::kProgressCaption, 30000), nullptr);
     // The tutorial comes at the job's end; a box before it is a failure.
     drive::MessageBoxInfo box;
     HWND tutorial = nullptr;
-    for (DWORD waited = 0; !tutorial && waited < kJobWaitMs; waited += 500) {
-        ASSERT_FALSE(run.WaitMessageBox(box, 0)) << Narrow(box.text);
+    for (DWORD waited = 0; !tutorial && waited < harness::kRealAdbJobWaitMs; waited += 500) {
+        ASSERT_FALSE(run.WaitMessageBox(box, 0)) << WideToUtf8(box.text);
         tutorial = WaitTutorial(500);
     }
     EXPECT_NE(tutorial, nullptr);
@@ -76,14 +76,14 @@ void RealAdbJobTest::ExpectUnattendedRunToItsEnd()
 HWND RealAdbJobTest::WaitTutorial(DWORD timeoutMs)
 {
     drive::WindowQuery query;
-    query.caption = jobs_e2e::kTutorialViewer;
+    query.caption = harness::kTutorialViewer;
     return drive::WaitTopWindow(query, timeoutMs);
 }
 
 void RealAdbJobTest::CloseTutorial()
 {
     drive::WindowQuery query;
-    query.caption = jobs_e2e::kTutorialViewer;
+    query.caption = harness::kTutorialViewer;
     for (HWND viewer : drive::FindTopWindows(query)) drive::CloseWindow(viewer);
     drive::WaitNoTopWindow(query, 3000);
 }

@@ -7,10 +7,6 @@
 #include "JobPackage.h"
 #include "RealAdbFixture.h"
 
-// A job takes about ten seconds here; two tests must fit in CTest's limit
-// even when both fail slowly.
-constexpr DWORD kJobWaitMs = 90000;
-
 class RealAdbJobTest : public RealAdbTest {
 protected:
     // The simulated device run_tests.py started as simName.
@@ -35,6 +31,6 @@ protected:
 
     const char* simName;
     SimDevice device;
-    e2e::PackageFolder package;
-    e2e::TarvelRun run;
+    harness::PackageFolder package;
+    harness::TarvelRun run;
 };

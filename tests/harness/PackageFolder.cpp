@@ -1,12 +1,10 @@
 // A package folder of its own for each test, under the build tree.
 #include <shlobj.h>
 
-#include "E2E.h"
+#include "Harness.h"
 
-namespace e2e {
+namespace harness {
 namespace {
-
-std::string Utf8(const std::wstring& text) { return fakeadb::detail::ToUtf8(text); }
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
@@ -16,7 +14,7 @@ std::string ProgramName() {
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring name = path;
   name = name.substr(name.find_last_of(L'\\') + 1);
-  return Utf8(name.substr(0, name.rfind(L'.')));
+  return WideToUtf8(name.substr(0, name.rfind(L'.')));
 }
 
 bool CanCreateFileIn(const std::wstring& folder) {
@@ -51,25 +49,25 @@ void RunLinux(const std::wstring& program, const std::wstring& args) {
   WaitForSingleObject(info.hProcess, 5000);
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
-  const std::wstring markFile = drive::HostPath(Utf8(mark));
+  const std::wstring markFile = drive::HostPath(WideToUtf8(mark));
   for (int i = 0; i < 250 && GetFileAttributesW(markFile.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(20);
   DeleteFileW(markFile.c_str());
 }
 
 PackageFolder::PackageFolder(const std::wstring& name) {
-  std::string folderName = Utf8(name);
+  std::string folderName = WideToUtf8(name);
   for (char& c : folderName) {
     if (c == '/' || c == '\\') c = '_';
   }
-  linuxRoot_ = std::string(TARVEL_E2E_WORK_DIR) + "/" + ProgramName() + "/" + folderName;
+  linuxRoot_ = std::string(TARVEL_HARNESS_WORK_DIR) + "/" + ProgramName() + "/" + folderName;
   root_ = drive::HostPath(linuxRoot_) + L"\\";
   package_ = root_ + L"package\\";
   elsewhere_ = root_ + L"elsewhere\\";
   // Left read-only by an earlier run that crashed?
   if (GetFileAttributesW(package_.c_str()) != INVALID_FILE_ATTRIBUTES && !CanCreateFileIn(package_)) Unprotect();
-  fakeadb::detail::RemoveTree(root_);
-  fakeadb::detail::ForceFolder(package_.substr(0, package_.size() - 1));
-  fakeadb::detail::ForceFolder(elsewhere_.substr(0, elsewhere_.size() - 1));
+  RemoveTree(root_);
+  ForceFolder(package_.substr(0, package_.size() - 1));
+  ForceFolder(elsewhere_.substr(0, elsewhere_.size() - 1));
   scenario.stateFolder = root_ + L"adb\\";
   scenario.daemonRunning = true;
 }
@@ -87,14 +85,14 @@ bool PackageFolder::Install() {
 bool PackageFolder::WriteFile(const std::wstring& relative, const std::string& bytes) {
   const std::wstring path = package_ + relative;
   const size_t slash = path.find_last_of(L'\\');
-  fakeadb::detail::ForceFolder(path.substr(0, slash));
-  fakeadb::detail::WriteAll(path, bytes);
+  ForceFolder(path.substr(0, slash));
+  WriteAll(path, bytes);
   return Exists(relative);
 }
 
 bool PackageFolder::ReadFile(const std::wstring& relative, std::string& bytes) const {
   if (!Exists(relative)) return false;
-  bytes = fakeadb::detail::ReadAll(package_ + relative);
+  bytes = ReadAll(package_ + relative);
   return true;
 }
 
@@ -106,7 +104,7 @@ bool PackageFolder::MakeReadOnly() {
   SetFileAttributesW(package_.c_str(), FILE_ATTRIBUTE_READONLY);
   if (UnderWine()) {
     // Wine runs as the Linux user, often root, which file modes do not stop.
-    const std::wstring folder = fakeadb::detail::FromUtf8(linuxRoot_) + L"/package";
+    const std::wstring folder = Utf8ToWide(linuxRoot_) + L"/package";
     RunLinux(L"/bin/chmod", L"a-w " + folder);
     RunLinux(L"/usr/bin/chattr", L"+i " + folder);
   }
@@ -116,7 +114,7 @@ bool PackageFolder::MakeReadOnly() {
 
 void PackageFolder::Unprotect() {
   if (UnderWine()) {
-    const std::wstring folder = fakeadb::detail::FromUtf8(linuxRoot_) + L"/package";
+    const std::wstring folder = Utf8ToWide(linuxRoot_) + L"/package";
     RunLinux(L"/usr/bin/chattr", L"-i " + folder);
     RunLinux(L"/bin/chmod", L"u+w " + folder);
   }
@@ -135,10 +133,22 @@ int PackageFolder::CountAdbRuns(const std::vector<std::wstring>& args) const {
   return count;
 }
 
+std::string PackageFolder::DeviceBytes(const std::wstring& serial, const std::wstring& devicePath) const {
+  const std::wstring file = fakeadb::DeviceFile(stateFolder(), serial, devicePath);
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "<missing>";
+  return ReadAll(file);
+}
+
+bool PackageFolder::DeviceFolderExists(const std::wstring& serial, const std::wstring& devicePath) const {
+  const DWORD attributes = GetFileAttributesW(fakeadb::DeviceFile(stateFolder(), serial, devicePath).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::wstring DesktopFolder() {
   wchar_t path[MAX_PATH] = {};
   SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path);
   return path;
 }
 
-}  // namespace e2e
+}  // namespace harness

@@ -1,15 +1,15 @@
 #pragma once
-// The end-to-end harness: a package folder of our own with Tarvel.exe and the
+// The test harness: a package folder of our own with Tarvel.exe and the
 // simulated adb in it, a Tarvel run started from another current folder and
 // always ended, the windows it shows, and what reached the simulated device.
 //
-//   e2e::PackageFolder package(L"my_test");
-//   package.WriteIni(e2e::IniText(L"游戏", "game.apk", "com.demo"));
+//   harness::PackageFolder package(L"my_test");
+//   package.WriteIni(harness::IniText(L"游戏", "game.apk", "com.demo"));
 //   package.scenario.devices = {{L"emulator-5554"}};
 //   ASSERT_TRUE(package.Install());
-//   e2e::TarvelRun run;
+//   harness::TarvelRun run;
 //   ASSERT_TRUE(run.Start(package));
-//   HWND main = run.WaitWindow(e2e::MainCaption());
+//   HWND main = run.WaitWindow(harness::MainCaption());
 #include <windows.h>
 
 #include <string>
@@ -17,17 +17,25 @@
 
 #include "Driver.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
+#include "tests/harness/Files.h"
 
-namespace e2e {
+namespace harness {
 
 // Long enough for a slow Wine start, short enough that a missing window
 // fails a test quickly.
 constexpr DWORD kWindowWaitMs = 8000;
+// A job with the simulated adb: long enough for Wine under load, short
+// enough that two failing jobs fit in one test program's limit.
+constexpr DWORD kJobWaitMs = 60000;
+// A job with Google's adb.exe and a simulated device takes about ten seconds
+// even when it goes well.
+constexpr DWORD kRealAdbJobWaitMs = 90000;
 
 std::wstring MainCaption();            // "数据包安装(by Lumeqa" + host + ")"
 extern const wchar_t kObbDialogCaption[];  // "设置目录"
 extern const wchar_t kPickerCaption[];     // "选择设备"
 extern const wchar_t kProgressCaption[];   // "正在进行..."
+extern const wchar_t kRetry[];             // no device: the box that offers another try
 
 // Names in the package description: bytes of code page 936, then Base64.
 std::string Gbk(const std::wstring& text);
@@ -53,6 +61,9 @@ class PackageFolder {
 
   // Copies Tarvel.exe and the simulated adb (as adb.exe) in and writes the scenario.
   bool Install();
+  // The bytes of a file on a simulated device, or "<missing>"; whether a folder is there.
+  std::string DeviceBytes(const std::wstring& serial, const std::wstring& devicePath) const;
+  bool DeviceFolderExists(const std::wstring& serial, const std::wstring& devicePath) const;
   bool WriteFile(const std::wstring& relative, const std::string& bytes);
   bool WriteIni(const std::string& text) { return WriteFile(L"Main_gamex.ini", text); }
   bool ReadFile(const std::wstring& relative, std::string& bytes) const;
@@ -96,6 +107,9 @@ class TarvelRun {
   drive::Program program_;
 };
 
+// Answers the box and waits for it to go.
+bool Answer(const drive::MessageBoxInfo& box, int buttonId);
+
 // The static control with exactly that text, or nullptr.
 HWND FindLabel(HWND window, const std::wstring& text);
 // The label in a window's bottom row whose text starts with prefix (lowest first).
@@ -110,4 +124,4 @@ void RunLinux(const std::wstring& program, const std::wstring& args);
 // The desktop folder of the Wine prefix's user.
 std::wstring DesktopFolder();
 
-}  // namespace e2e
+}  // namespace harness

@@ -7,7 +7,7 @@
 #include "bridge/UnitAdb.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
 
-namespace faults {
+namespace harness {
 
 DWORD HandleFootprint() {
   DWORD count = 0;
@@ -30,7 +30,7 @@ Footprint TakeFootprint() {
 }
 
 std::wstring WorkFolder(const std::wstring& name) {
-  std::wstring path = fakeadb::detail::FromUtf8(TARVEL_FAULTS_WORK_DIR);
+  std::wstring path = Utf8ToWide(TARVEL_MANY_RUNS_WORK_DIR);
   for (auto& c : path) {
     if (c == L'/') c = L'\\';
   }
@@ -42,15 +42,15 @@ ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns,
                               double maxSeconds, int sampleEvery) {
   ManyRunsResult result;
   const std::wstring serial = L"emulator-5554";
-  fakeadb::detail::RemoveTree(folder);
-  fakeadb::detail::ForceFolder(folder.substr(0, folder.size() - 1));
+  harness::RemoveTree(folder);
+  harness::ForceFolder(folder.substr(0, folder.size() - 1));
   fakeadb::Scenario scenario;
   scenario.stateFolder = folder + L"state\\";
   scenario.devices = {{serial}};
   scenario.daemonRunning = true;
   scenario.Write(folder + L"fakeadb.ini");
   if (!CopyFileW(fakeadb::FakeAdbExe().c_str(), (folder + L"adb.exe").c_str(), FALSE)) return result;
-  fakeadb::detail::WriteAll(folder + L"data.bin", std::string(512, 'd'));
+  harness::WriteAll(folder + L"data.bin", std::string(512, 'd'));
   AdbPath = folder + L"adb.exe";
 
   auto push = [&] { return PushFile(serial, folder + L"data.bin", L"/sdcard/data.bin") == 1; };
@@ -69,4 +69,4 @@ ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns,
   return result;
 }
 
-}  // namespace faults
+}  // namespace harness

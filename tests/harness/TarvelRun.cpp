@@ -1,9 +1,9 @@
 // One run of Tarvel.exe and the windows it shows.
 #include <climits>
 
-#include "E2E.h"
+#include "Harness.h"
 
-namespace e2e {
+namespace harness {
 
 bool TarvelRun::Start(const PackageFolder& package, const std::wstring& commandTail) {
   drive::MakeDpiAware();
@@ -31,6 +31,12 @@ long TarvelRun::CloseAndWait(HWND window, DWORD timeoutMs) {
   return static_cast<long>(code);
 }
 
+bool Answer(const drive::MessageBoxInfo& box, int buttonId) {
+  if (!drive::AnswerMessageBox(box, buttonId)) return false;
+  for (int i = 0; i < 250 && IsWindow(box.hwnd); ++i) Sleep(20);
+  return !IsWindow(box.hwnd);
+}
+
 HWND FindLabel(HWND window, const std::wstring& text) { return drive::FindControl(window, L"Static", text); }
 
 HWND FindLowestLabel(HWND window, const std::wstring& prefix) {
@@ -53,4 +59,4 @@ bool SaveScreenshot(HWND window, const std::wstring& name) {
       window, folder + L"\\" + name + L"-" + std::to_wstring(drive::ScreenDpi()) + L"dpi.png");
 }
 
-}  // namespace e2e
+}  // namespace harness

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "bridge/UnitAdb.h"
-#include "tests/bench/PlainRun.h"
+#include "PlainRun.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace faults {
+namespace harness {
 
 struct Footprint {
   DWORD handles = 0;       // open handles (see HandleFootprint)
@@ -34,4 +34,4 @@ std::wstring WorkFolder(const std::wstring& name);
 ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns,
                               double maxSeconds, int sampleEvery);
 
-}  // namespace faults
+}  // namespace harness

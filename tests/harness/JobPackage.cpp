@@ -1,0 +1,85 @@
+#include "JobPackage.h"
+
+namespace harness {
+
+const char kObbId[] = "com.demo.puzzle";
+const wchar_t kTutorial[] = L"使用教程游戏前必看.txt";
+const wchar_t kTutorialViewer[] = L"使用教程游戏前必看.txt - 记事本";
+
+namespace {
+
+constexpr wchar_t kHiddenFile[] = L"sdcard\\Android\\data\\com.demo.puzzle\\.nomedia";
+
+}  // namespace
+
+const std::vector<DataFile>& ObbFiles() {
+  static const std::vector<DataFile> files = {
+      {L"main.1.com.demo.puzzle.obb", Bytes(40000, 'm')},
+      {L"patch.1.com.demo.puzzle.obb", Bytes(3000, 'p')},
+  };
+  return files;
+}
+
+const std::vector<DataFile>& TreeFiles() {
+  static const std::vector<DataFile> files = {
+      {L"sdcard\\top.txt", "top\r\n"},
+      {kHiddenFile, ""},
+      {L"sdcard\\Android\\data\\com.demo.puzzle\\files\\config.json", "{\"level\": 1}"},
+      {L"sdcard\\游戏存档\\第一章\\存档1.sav", Bytes(2048, 's')},
+      // Words a device shell would read as commands, if they reached it unquoted.
+      {L"sdcard\\游戏存档\\a b;$(reboot)`id`'x'&.txt", "not a command"},
+  };
+  return files;
+}
+
+const std::vector<std::wstring>& EmptyTreeFolders() {
+  static const std::vector<std::wstring> folders = {L"sdcard\\空文件夹", L"sdcard\\游戏存档\\第二章"};
+  return folders;
+}
+
+bool LayOutJobPackage(PackageFolder& package, const std::string& obbId) {
+  std::vector<DataFile> files = ObbFiles();
+  files.insert(files.end(), TreeFiles().begin(), TreeFiles().end());
+  files.push_back({kTutorial, Gbk(L"1. 打开游戏。\r\n")});
+  bool ok = LayOut(package, IniText(L"拼图演示", "demo.apk", obbId), L"demo.apk", files);
+  for (const auto& folder : EmptyTreeFolders()) ok = ok && CreateDirectoryW((package.path() + folder).c_str(), nullptr);
+  return ok && SetFileAttributesW((package.path() + kHiddenFile).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+}
+
+std::vector<DeviceRun> DeviceRuns(const PackageFolder& package) {
+  std::vector<DeviceRun> runs;
+  for (const auto& run : package.AdbRuns()) {
+    const auto& a = run.argv;
+    if (a.size() < 5 || a[1] != L"-s") continue;
+    DeviceRun r{a[2], a[3], L"", L""};
+    if (r.verb == L"push" && a.size() == 6) {
+      r.local = a[4];
+      r.device = a[5];
+    } else if (r.verb == L"install") {
+      r.local = a[4];
+    } else if (r.verb == L"shell" && run.shellCommand.rfind(L"mkdir ", 0) == 0) {
+      r.verb = L"mkdir";
+      for (wchar_t c : run.shellCommand.substr(6)) {
+        if (c != L'\'' && c != L'"') r.device += c;
+      }
+    } else {
+      continue;
+    }
+    runs.push_back(r);
+  }
+  return runs;
+}
+
+std::wstring TreeTarget(const std::wstring& relative) {
+  std::wstring path = L"/" + relative;
+  for (auto& c : path) {
+    if (c == L'\\') c = L'/';
+  }
+  return path;
+}
+
+std::wstring ObbTarget(const std::wstring& relative, const std::string& obbId) {
+  return L"/sdcard/Android/obb/" + std::wstring(obbId.begin(), obbId.end()) + L"/" + relative;
+}
+
+}  // namespace harness
