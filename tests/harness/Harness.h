@@ -80,6 +80,7 @@ class PackageFolder {
   fakeadb::Scenario scenario;  // written by Install
 
  private:
+  void UseRoot(const std::string& linuxRoot);  // sets the root and the folders below it
   void Unprotect();
 
   std::string linuxRoot_;  // under Wine, for the immutable flag

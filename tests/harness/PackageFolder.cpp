@@ -59,17 +59,27 @@ PackageFolder::PackageFolder(const std::wstring& name) {
   for (char& c : folderName) {
     if (c == '/' || c == '\\') c = '_';
   }
-  linuxRoot_ = std::string(TARVEL_HARNESS_WORK_DIR) + "/" + ProgramName() + "/" + folderName;
-  root_ = drive::HostPath(linuxRoot_) + L"\\";
-  package_ = root_ + L"package\\";
-  elsewhere_ = root_ + L"elsewhere\\";
+  UseRoot(std::string(TARVEL_HARNESS_WORK_DIR) + "/" + ProgramName() + "/" + folderName);
   // Left read-only by an earlier run that crashed?
   if (GetFileAttributesW(package_.c_str()) != INVALID_FILE_ATTRIBUTES && !CanCreateFileIn(package_)) Unprotect();
   RemoveTree(root_);
+  // A program left running by an earlier run (a job cut off by a closed
+  // window leaves its adb behind) still holds files there: start beside it.
+  if (GetFileAttributesW(root_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    UseRoot(linuxRoot_ + "." + std::to_string(GetCurrentProcessId()));
+    RemoveTree(root_);
+  }
   ForceFolder(package_.substr(0, package_.size() - 1));
   ForceFolder(elsewhere_.substr(0, elsewhere_.size() - 1));
   scenario.stateFolder = root_ + L"adb\\";
   scenario.daemonRunning = true;
+}
+
+void PackageFolder::UseRoot(const std::string& linuxRoot) {
+  linuxRoot_ = linuxRoot;
+  root_ = drive::HostPath(linuxRoot_) + L"\\";
+  package_ = root_ + L"package\\";
+  elsewhere_ = root_ + L"elsewhere\\";
 }
 
 PackageFolder::~PackageFolder() {
