@@ -33,7 +33,7 @@ size_t NextArgument(const std::wstring& line, size_t pos, std::wstring& text) {
 
 int CountArguments(const std::wstring& commandLine) {
   std::wstring text;
-  size_t pos = NextArgument(commandLine, 0, text);   // the program's own path
+  size_t pos = NextArgument(commandLine, 0, text);  // the program's own path
   int count = 0;
   for (;;) {
     pos = NextArgument(commandLine, pos, text);

@@ -9,7 +9,8 @@ std::wstring ExtractInstructions(const std::wstring& apkFileName, bool hasSdcard
     text += L"\r\n" + std::to_wstring(++n) + L"、把目录下的sdcard目录下的内容复制到手机sdcard目录下.";
   }
   if (hasObbFiles) {
-    text += L"\r\n" + std::to_wstring(++n) + L"、把obb目录下的文件复制到手机“/sdcard/Android/obb/" + obbId + L"/”目录下.";
+    text +=
+        L"\r\n" + std::to_wstring(++n) + L"、把obb目录下的文件复制到手机“/sdcard/Android/obb/" + obbId + L"/”目录下.";
   }
   text += L"\r\n" + std::to_wstring(++n) + L"、开始玩游戏吧";
   return text;

@@ -11,12 +11,12 @@ namespace {
 
 // Layout at 96 dpi (left, top, width, height); the form scales it to its screen.
 constexpr int kClientWidth = 457, kClientHeight = 274;
-constexpr TBounds kGameName{8, 32, 441, 25};          // fixed size, centred, Tahoma 21, blue
-constexpr TBounds kSetupToPhone{56, 96, 161, 65};     // tab order 0
-constexpr TBounds kSetupToDesk{240, 96, 161, 65};     // tab order 1
-constexpr TBounds kState2{56, 175, 80, 13};           // grows with its text
-constexpr TBounds kState{8, 253, 24, 13};             // grows with its text, grey
-constexpr TBounds kUrl{384, 253, 60, 13};             // blue, underlined, hand cursor; a wider text grows to the left
+constexpr TBounds kGameName{8, 32, 441, 25};       // fixed size, centred, Tahoma 21, blue
+constexpr TBounds kSetupToPhone{56, 96, 161, 65};  // tab order 0
+constexpr TBounds kSetupToDesk{240, 96, 161, 65};  // tab order 1
+constexpr TBounds kState2{56, 175, 80, 13};        // grows with its text
+constexpr TBounds kState{8, 253, 24, 13};          // grows with its text, grey
+constexpr TBounds kUrl{384, 253, 60, 13};          // blue, underlined, hand cursor; a wider text grows to the left
 constexpr int kGameNameFontHeight = 21;
 
 }  // namespace
@@ -77,7 +77,7 @@ void TfrmMainApk::FormCreate(TObject* /*Sender*/) {
 
 void TfrmMainApk::ConnectDevice() {
   lblState.SetCaption(L"状态:正在连接模拟器或手机...");
-  Application.ProcessMessages();   // repaint before adb blocks this thread
+  Application.ProcessMessages();  // repaint before adb blocks this thread
   deviceName = AcquireDevice();
   if (!deviceName.empty()) {
     lblState.SetCaption(L"状态:已成功连接上 " + deviceName);

@@ -12,7 +12,7 @@ class TThread;
 struct qvThreadInfo;
 
 class TfrmMainApk : public TForm, public TStatusWindow {
-public:
+ public:
   TfrmMainApk();
 
   TButton btnSetupToPhone{this};
@@ -23,8 +23,8 @@ public:
   TLabel lblGameName{this};
 
   void FormCreate(TObject* Sender);
-  void btnSetupToPhoneClick(TObject* Sender);   // UnitMainApkInstall.cpp
-  void btnSetupToDeskClick(TObject* Sender);    // UnitMainApkExtract.cpp
+  void btnSetupToPhoneClick(TObject* Sender);  // UnitMainApkInstall.cpp
+  void btnSetupToDeskClick(TObject* Sender);   // UnitMainApkExtract.cpp
   void lblUrlClick(TObject* Sender);
 
   // Chooses a device, keeps its serial in deviceName and shows the outcome in lblState.
@@ -37,6 +37,6 @@ public:
   // The job's label lblState2; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState2.SetCaption(text); }
 
-private:
+ private:
   std::wstring deviceName;
 };

@@ -39,8 +39,8 @@ bool ExtractSdcard(const std::wstring& sdcard, const std::wstring& target) {
   bool complete = skipped == 0;
   const auto onFolder = [&](const std::wstring& relative) { complete = ForceFolders(to + relative) && complete; };
   const auto onFile = [&](const std::wstring& relative) {
-    complete = CopyFileW(FileSystemPath(from + relative).c_str(), FileSystemPath(to + relative).c_str(), FALSE) &&
-               complete;
+    complete =
+        CopyFileW(FileSystemPath(from + relative).c_str(), FileSystemPath(to + relative).c_str(), FALSE) && complete;
   };
   WalkFolder(from, onFolder, onFile);
   return complete;
@@ -55,8 +55,7 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
   // the process happens to be; without the folder nothing can be copied.
   // SafeFileName gives one plain name, so the folder stays inside the desktop.
   const std::wstring desktop = ExpandFolderMacros(L"<desktop>\\");
-  const std::wstring target =
-      desktop + SafeFileName(ReadGameName().value_or(std::wstring()));
+  const std::wstring target = desktop + SafeFileName(ReadGameName().value_or(std::wstring()));
   if (package.empty() || desktop.empty() || desktop.back() != L'\\' || !ForceFolders(target)) {
     Application.ShowMessage(L"提取失败,无法在桌面创建目录。", MB_OK | MB_ICONWARNING);
     return;
@@ -91,9 +90,9 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
       ExtractInstructions(ExtractFileName(WithBackslashes(apkName)), hasSdcardFolder, !obbFiles.empty(), obbId);
   complete = SaveTextFile(text, target + L"\\使用说明.txt") == 1 && complete;
 
-  const int answer = complete
-      ? Application.ShowMessage(L"提取完成,是否要打开目录查看？", MB_OKCANCEL | MB_ICONINFORMATION)
-      : Application.ShowMessage(L"部分文件提取失败,是否要打开目录查看？", MB_OKCANCEL | MB_ICONWARNING);
+  const int answer =
+      complete ? Application.ShowMessage(L"提取完成,是否要打开目录查看？", MB_OKCANCEL | MB_ICONINFORMATION)
+               : Application.ShowMessage(L"部分文件提取失败,是否要打开目录查看？", MB_OKCANCEL | MB_ICONWARNING);
   if (answer == IDOK) {
     ShellOpenFile(target + L"\\");
   }

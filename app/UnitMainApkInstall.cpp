@@ -59,7 +59,7 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
 
   ShowState(ASender, this, L"正在创建目录,请耐心等待...");
   if (!IsUsableObbId(obbId)) {
-    ++failures;   // the description changed after the button's check
+    ++failures;  // the description changed after the button's check
   } else if (!IsNoObbMarker(obbId)) {
     MakeDeviceDirs(serial, L"Android/obb/" + obbId);
     ShowState(ASender, this, L"正在上传数据包,请耐心等待...");

@@ -8,9 +8,9 @@ namespace {
 // Layout at 96 dpi (left, top, width, height).
 constexpr int kClientWidth = 362, kClientHeight = 117;
 constexpr TBounds kLabel1{16, 8, 164, 13};
-constexpr TBounds kLabel2{16, 40, 103, 13};   // grey; a wider text grows to the left
-constexpr TBounds kObbId{125, 37, 228, 21};   // tab order 0
-constexpr TBounds kOK{279, 88, 75, 25};       // tab order 1
+constexpr TBounds kLabel2{16, 40, 103, 13};  // grey; a wider text grows to the left
+constexpr TBounds kObbId{125, 37, 228, 21};  // tab order 0
+constexpr TBounds kOK{279, 88, 75, 25};      // tab order 1
 
 }  // namespace
 
@@ -29,7 +29,7 @@ TfrmSetObbId::TfrmSetObbId() {
   Label2.SetBounds(kLabel2);
   Label2.SetCaption(L"/sdcard/Android/obb/");
   Label2.FontColor = clGrayText;
-  Label2.AnchorRight = true;   // the edit box completes its path
+  Label2.AnchorRight = true;  // the edit box completes its path
   edtObbId.SetBounds(kObbId);
   edtObbId.TabOrder = 0;
   // Neither default nor cancel button: Enter and Esc do nothing here.

@@ -6,7 +6,7 @@
 #include "platform/Label.h"
 
 class TfrmSetObbId : public TForm {
-public:
+ public:
   TfrmSetObbId();
 
   TLabel Label1{this};

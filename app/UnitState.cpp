@@ -4,9 +4,9 @@ namespace {
 
 // Layout at 96 dpi.
 constexpr int kClientWidth = 437, kClientHeight = 127;
-constexpr TBounds kState{8, 40, 0, 0};   // sizes itself to its text
+constexpr TBounds kState{8, 40, 0, 0};  // sizes itself to its text
 constexpr int kStateFontHeight = 21;
-constexpr UINT kStartDelay = 500;       // ms from creation to the job's start
+constexpr UINT kStartDelay = 500;  // ms from creation to the job's start
 
 }  // namespace
 

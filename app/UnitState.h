@@ -11,14 +11,14 @@ class TThread;
 struct qvThreadInfo;
 
 class TfrmState : public TForm, public TStatusWindow {
-public:
+ public:
   TfrmState();
 
   TLabel lblState{this};
   TTimer Timer1{this};
 
   void FormCreate(TObject* Sender);
-  void Timer1Timer(TObject* Sender);   // UnitStateJob.cpp
+  void Timer1Timer(TObject* Sender);  // UnitStateJob.cpp
 
   // The unattended job, run on a worker (UnitStateJob.cpp).
   void RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo);
@@ -28,6 +28,6 @@ public:
   // The job's label lblState; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState.SetCaption(text); }
 
-private:
+ private:
   std::wstring deviceName;
 };

@@ -24,7 +24,7 @@ void OpenTutorial() {
 }  // namespace
 
 void TfrmState::Timer1Timer(TObject* /*Sender*/) {
-  Timer1.SetEnabled(false);   // the job starts once
+  Timer1.SetEnabled(false);  // the job starts once
   auto worker = new qvThread2(qvThreadInfo{});
   worker->SetOnRun([this](TThread* sender, const qvThreadInfo& threadInfo) { RunInstallJob(sender, threadInfo); });
   worker->OnTerminate = [this](TObject* sender) { CloseWhenDone(sender); };
@@ -41,7 +41,7 @@ void TfrmState::RunInstallJob(TThread* ASender, const qvThreadInfo& /*ThreadInfo
     Application.ShowMessage(L"安装失败。", MB_ICONINFORMATION | MB_OK);
     ShowState(ASender, this, L"完成操作。");
   }
-  OpenTutorial();   // on every way out of the job
+  OpenTutorial();  // on every way out of the job
 }
 
 void TfrmState::CloseWhenDone(TObject* /*Sender*/) { Close(); }

@@ -3,108 +3,94 @@
 #include "bridge/AdbQuoting.h"
 #include "support/qvPaths.h"
 
-std::wstring DevicesCommand()
-{
-    return JoinCommandLine({L"adb", L"devices"});
+std::wstring DevicesCommand() { return JoinCommandLine({L"adb", L"devices"}); }
+
+std::wstring ConnectCommand() { return JoinCommandLine({L"adb", L"connect", L"127.0.0.1"}); }
+
+std::wstring MkdirCommand(const std::wstring& serial, const std::wstring& deviceFolder) {
+  // adb joins the words after "shell" and hands them to sh unescaped: one
+  // argument, with the path quoted for sh inside it.
+  return JoinCommandLine({L"adb", L"-s", serial, L"shell", L"mkdir " + ShellQuote(deviceFolder)});
 }
 
-std::wstring ConnectCommand()
-{
-    return JoinCommandLine({L"adb", L"connect", L"127.0.0.1"});
+std::wstring PushCommand(const std::wstring& serial, const std::wstring& localPath, const std::wstring& target) {
+  return JoinCommandLine({L"adb", L"-s", serial, L"push", localPath, target});
 }
 
-std::wstring MkdirCommand(const std::wstring& serial, const std::wstring& deviceFolder)
-{
-    // adb joins the words after "shell" and hands them to sh unescaped: one
-    // argument, with the path quoted for sh inside it.
-    return JoinCommandLine({L"adb", L"-s", serial, L"shell", L"mkdir " + ShellQuote(deviceFolder)});
-}
-
-std::wstring PushCommand(const std::wstring& serial, const std::wstring& localPath, const std::wstring& target)
-{
-    return JoinCommandLine({L"adb", L"-s", serial, L"push", localPath, target});
-}
-
-std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkPath)
-{
-    return JoinCommandLine({L"adb", L"-s", serial, L"install", apkPath});
+std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkPath) {
+  return JoinCommandLine({L"adb", L"-s", serial, L"install", apkPath});
 }
 
 namespace {
 
-bool IsPlainAscii(const std::wstring& text)
-{
-    for (const wchar_t c : text) {
-        if (c < 0x20 || c > 0x7E) {
-            return false;
-        }
+bool IsPlainAscii(const std::wstring& text) {
+  for (const wchar_t c : text) {
+    if (c < 0x20 || c > 0x7E) {
+      return false;
     }
-    return true;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::wstring AsciiApkName(const std::wstring& apkPath)
-{
-    const std::wstring name = ExtractFileName(apkPath);
-    if (IsPlainAscii(name)) {
-        return std::wstring();
-    }
-    const std::wstring ext = ExtractFileExt(name);
-    return IsPlainAscii(ext) ? L"package" + ext : L"package";
+std::wstring AsciiApkName(const std::wstring& apkPath) {
+  const std::wstring name = ExtractFileName(apkPath);
+  if (IsPlainAscii(name)) {
+    return std::wstring();
+  }
+  const std::wstring ext = ExtractFileExt(name);
+  return IsPlainAscii(ext) ? L"package" + ext : L"package";
 }
 
-bool IsSdcardPath(const std::wstring& devicePath)
-{
-    if (devicePath.compare(0, 7, L"/sdcard") != 0 || (devicePath.size() > 7 && devicePath[7] != L'/')) {
-        return false;
+bool IsSdcardPath(const std::wstring& devicePath) {
+  if (devicePath.compare(0, 7, L"/sdcard") != 0 || (devicePath.size() > 7 && devicePath[7] != L'/')) {
+    return false;
+  }
+  size_t start = 0;
+  while (start <= devicePath.size()) {
+    size_t slash = devicePath.find(L'/', start);
+    if (slash == std::wstring::npos) slash = devicePath.size();
+    if (devicePath.compare(start, slash - start, L"..") == 0) {
+      return false;
     }
-    size_t start = 0;
-    while (start <= devicePath.size()) {
-        size_t slash = devicePath.find(L'/', start);
-        if (slash == std::wstring::npos) slash = devicePath.size();
-        if (devicePath.compare(start, slash - start, L"..") == 0) {
-            return false;
-        }
-        start = slash + 1;
-    }
-    return true;
+    start = slash + 1;
+  }
+  return true;
 }
 
-std::wstring PushTarget(const std::wstring& localPath, const std::wstring& devicePath)
-{
-    std::wstring full = devicePath;
-    if (full.empty() || full.back() == L'/') {
-        full += ExtractFileName(localPath);
+std::wstring PushTarget(const std::wstring& localPath, const std::wstring& devicePath) {
+  std::wstring full = devicePath;
+  if (full.empty() || full.back() == L'/') {
+    full += ExtractFileName(localPath);
+  }
+  std::wstring target = L"/";
+  for (wchar_t c : full) {
+    if (c != L'/' || target.back() != L'/') {
+      target.push_back(c);
     }
-    std::wstring target = L"/";
-    for (wchar_t c : full) {
-        if (c != L'/' || target.back() != L'/') {
-            target.push_back(c);
-        }
-    }
-    return IsSdcardPath(target) && target.back() != L'/' ? target : std::wstring();
+  }
+  return IsSdcardPath(target) && target.back() != L'/' ? target : std::wstring();
 }
 
-std::vector<std::wstring> MkdirLevels(const std::wstring& relativePath)
-{
-    std::vector<std::wstring> levels;
-    std::wstring accumulated = L"/sdcard";
-    std::wstring piece;
-    const std::wstring path = relativePath + L"/";
-    for (wchar_t c : path) {
-        if (c != L'/' && c != L'\\') {
-            piece.push_back(c);
-            continue;
-        }
-        if (piece == L"..") {
-            return {};
-        }
-        if (!piece.empty()) {
-            accumulated += L"/" + piece;
-            levels.push_back(accumulated);
-        }
-        piece.clear();
+std::vector<std::wstring> MkdirLevels(const std::wstring& relativePath) {
+  std::vector<std::wstring> levels;
+  std::wstring accumulated = L"/sdcard";
+  std::wstring piece;
+  const std::wstring path = relativePath + L"/";
+  for (wchar_t c : path) {
+    if (c != L'/' && c != L'\\') {
+      piece.push_back(c);
+      continue;
     }
-    return levels;
+    if (piece == L"..") {
+      return {};
+    }
+    if (!piece.empty()) {
+      accumulated += L"/" + piece;
+      levels.push_back(accumulated);
+    }
+    piece.clear();
+  }
+  return levels;
 }

@@ -8,10 +8,10 @@
 // numbers its further instances, the port of the second and the step to the
 // next.
 struct EmulatorPortFamily {
-    int firstPort;
-    int secondPort;   // 0: the family runs one instance per port number only
-    int step;
-    int moreInstances;   // instances after the first
+  int firstPort;
+  int secondPort;  // 0: the family runs one instance per port number only
+  int step;
+  int moreInstances;  // instances after the first
 };
 
 // The table, one row per family.

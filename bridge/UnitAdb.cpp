@@ -34,82 +34,67 @@ constexpr int kPortProbeWaitMs = 200;
 // Runs the work on a thread of its own, or here when no thread can be had.
 // Nothing the work throws leaves its thread: that would end the program.
 template <class Work>
-void RunAlongside(std::vector<std::thread>& threads, Work work)
-{
-    const auto guarded = [work] {
-        try {
-            work();
-        } catch (...) {
-        }
-    };
+void RunAlongside(std::vector<std::thread>& threads, Work work) {
+  const auto guarded = [work] {
     try {
-        threads.emplace_back(guarded);
-    } catch (const std::system_error&) {
-        guarded();
+      work();
+    } catch (...) {
     }
+  };
+  try {
+    threads.emplace_back(guarded);
+  } catch (const std::system_error&) {
+    guarded();
+  }
 }
 
 }  // namespace
 
-void SetDevicePicker(DevicePicker picker)
-{
-    devicePicker = std::move(picker);
+void SetDevicePicker(DevicePicker picker) { devicePicker = std::move(picker); }
+
+std::wstring RunAdb(const std::wstring& commandLine) {
+  return RunCaptured(AdbPath, commandLine, ExtractFilePath(AdbPath));
 }
 
-std::wstring RunAdb(const std::wstring& commandLine)
-{
-    return RunCaptured(AdbPath, commandLine, ExtractFilePath(AdbPath));
+std::wstring ListDevices() {
+  std::wstring list;
+  for (const auto& serial : ParseDeviceList(RunAdb(DevicesCommand()))) {
+    list += serial + L"\r\n";
+  }
+  return list;
 }
 
-std::wstring ListDevices()
-{
-    std::wstring list;
-    for (const auto& serial : ParseDeviceList(RunAdb(DevicesCommand()))) {
-        list += serial + L"\r\n";
-    }
-    return list;
+void ConnectLocalEmulator() {
+  // The plain connect (port 5555) runs while the other emulators' ports are
+  // probed; only a port that accepts gets an "adb connect", all of them at
+  // once, so a port that accepts but never answers holds up no other.
+  // Whether anything was attached shows in the next device list.
+  std::vector<std::thread> connects;
+  RunAlongside(connects, [] { RunAdb(ConnectCommand()); });
+  for (const int port : ListeningLocalPorts(EmulatorPorts(), kPortProbeWaitMs)) {
+    RunAlongside(connects, [port] { RunAdb(ConnectPortCommand(port)); });
+  }
+  for (auto& connect : connects) {
+    connect.join();
+  }
 }
 
-void ConnectLocalEmulator()
-{
-    // The plain connect (port 5555) runs while the other emulators' ports are
-    // probed; only a port that accepts gets an "adb connect", all of them at
-    // once, so a port that accepts but never answers holds up no other.
-    // Whether anything was attached shows in the next device list.
-    std::vector<std::thread> connects;
-    RunAlongside(connects, [] { RunAdb(ConnectCommand()); });
-    for (const int port : ListeningLocalPorts(EmulatorPorts(), kPortProbeWaitMs)) {
-        RunAlongside(connects, [port] { RunAdb(ConnectPortCommand(port)); });
-    }
-    for (auto& connect : connects) {
-        connect.join();
-    }
+std::wstring SelectDevice() { return SelectFromDeviceList(ListDevices(), devicePicker); }
+
+std::wstring AcquireDevice() { return AcquireFromDeviceLists(ListDevices, ConnectLocalEmulator, devicePicker); }
+
+void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder) {
+  const std::wstring deviceFolder = L"/sdcard" + folder;
+  if (IsSdcardPath(deviceFolder)) {
+    RunAdb(MkdirCommand(serial, deviceFolder));
+  }
 }
 
-std::wstring SelectDevice()
-{
-    return SelectFromDeviceList(ListDevices(), devicePicker);
-}
-
-std::wstring AcquireDevice()
-{
-    return AcquireFromDeviceLists(ListDevices, ConnectLocalEmulator, devicePicker);
-}
-
-void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder)
-{
-    const std::wstring deviceFolder = L"/sdcard" + folder;
-    if (IsSdcardPath(deviceFolder)) {
-        RunAdb(MkdirCommand(serial, deviceFolder));
-    }
-}
-
-void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath)
-{
-    // One level per run: mkdir without -p makes exactly one folder.
-    for (const auto& level : MkdirLevels(relativePath)) {
-        RunAdb(MkdirCommand(serial, level));
-    }
+void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath) {
+  // One level per run: mkdir without -p makes exactly one folder.
+  for (const auto& level : MkdirLevels(relativePath)) {
+    RunAdb(MkdirCommand(serial, level));
+  }
 }
 
 namespace {
@@ -119,36 +104,34 @@ namespace {
 // and its C runtime's stat refuses the '?' of "\\?\". The 8.3 form is a
 // plain path again when the volume keeps short names; else adb gets the
 // extended form, and its verdict decides.
-std::wstring AdbLocalPath(const std::wstring& localPath)
-{
-    if (localPath.size() < MAX_PATH) {
-        return localPath;
-    }
-    const std::wstring extended = FileSystemPath(localPath);
-    std::wstring buffer(extended.size() + 1, L'\0');
-    const DWORD length = GetShortPathNameW(extended.c_str(), &buffer[0], static_cast<DWORD>(buffer.size()));
-    if (length > 0 && length < buffer.size()) {
-        buffer.resize(length);
-        const std::wstring plain = buffer.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? L"\\\\" + buffer.substr(8)
-                                   : buffer.compare(0, 4, L"\\\\?\\") == 0 ? buffer.substr(4)
+std::wstring AdbLocalPath(const std::wstring& localPath) {
+  if (localPath.size() < MAX_PATH) {
+    return localPath;
+  }
+  const std::wstring extended = FileSystemPath(localPath);
+  std::wstring buffer(extended.size() + 1, L'\0');
+  const DWORD length = GetShortPathNameW(extended.c_str(), &buffer[0], static_cast<DWORD>(buffer.size()));
+  if (length > 0 && length < buffer.size()) {
+    buffer.resize(length);
+    const std::wstring plain = buffer.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? L"\\\\" + buffer.substr(8)
+                               : buffer.compare(0, 4, L"\\\\?\\") == 0    ? buffer.substr(4)
                                                                           : buffer;
-        if (plain.size() < MAX_PATH) {
-            return plain;
-        }
+    if (plain.size() < MAX_PATH) {
+      return plain;
     }
-    return extended;
+  }
+  return extended;
 }
 
 }  // namespace
 
-int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath)
-{
-    // The device path takes its name from the long form, never the 8.3 one.
-    const std::wstring target = PushTarget(localPath, devicePath);
-    if (target.empty()) {
-        return -1;
-    }
-    return PushSucceeded(RunAdb(PushCommand(serial, AdbLocalPath(localPath), target))) ? 1 : -1;
+int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath) {
+  // The device path takes its name from the long form, never the 8.3 one.
+  const std::wstring target = PushTarget(localPath, devicePath);
+  if (target.empty()) {
+    return -1;
+  }
+  return PushSucceeded(RunAdb(PushCommand(serial, AdbLocalPath(localPath), target))) ? 1 : -1;
 }
 
 namespace {
@@ -157,41 +140,38 @@ namespace {
 // %TEMP%, so a later start knows them and whose they were.
 constexpr wchar_t kApkCopyPrefix[] = L"tarvel-apk-";
 
-std::wstring TempFolder()
-{
-    wchar_t temp[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-    return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(temp, length);
+std::wstring TempFolder() {
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(temp, length);
 }
 
 // True unless the process is known to have ended (its id no longer names one).
-bool ProcessMayRun(DWORD processId)
-{
-    const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
-    if (!process) {
-        return GetLastError() != ERROR_INVALID_PARAMETER;
-    }
-    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+bool ProcessMayRun(DWORD processId) {
+  const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+  if (!process) {
+    return GetLastError() != ERROR_INVALID_PARAMETER;
+  }
+  return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 // One leftover folder: its plain files, then the folder itself. A link, a
 // subfolder or anything else that is not ours stays, and so does the folder.
-void RemoveApkCopyFolder(const std::wstring& folder)
-{
-    FolderListing listing(folder + L"\\");
-    if (!listing.opened()) {
-        return;
+void RemoveApkCopyFolder(const std::wstring& folder) {
+  FolderListing listing(folder + L"\\");
+  if (!listing.opened()) {
+    return;
+  }
+  do {
+    const WIN32_FIND_DATAW& entry = listing.entry();
+    const std::wstring path = folder + L"\\" + entry.cFileName;
+    if (IsDotEntry(entry.cFileName) || IsFolderEntry(entry.dwFileAttributes) || IsLink(path, entry.dwFileAttributes)) {
+      continue;
     }
-    do {
-        const WIN32_FIND_DATAW& entry = listing.entry();
-        const std::wstring path = folder + L"\\" + entry.cFileName;
-        if (IsDotEntry(entry.cFileName) || IsFolderEntry(entry.dwFileAttributes) || IsLink(path, entry.dwFileAttributes)) {
-            continue;
-        }
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-    } while (listing.Next());
-    RemoveDirectoryW(folder.c_str());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+  } while (listing.Next());
+  RemoveDirectoryW(folder.c_str());
 }
 
 // A copy of a file in a folder of its own under %TEMP%; the copy and the
@@ -199,94 +179,89 @@ void RemoveApkCopyFolder(const std::wstring& folder)
 // ended first. Jobs on two devices may install at once, so each copy gets its
 // own folder.
 class TempCopy {
-public:
-    TempCopy(const std::wstring& source, const std::wstring& name)
-    {
-        static volatile LONG counter = 0;
-        const std::wstring temp = TempFolder();
-        if (temp.empty()) {
-            return;
-        }
-        for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
-            const std::wstring candidate = temp + kApkCopyPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                           std::to_wstring(GetTickCount()) + L"-" +
-                                           std::to_wstring(InterlockedIncrement(&counter));
-            if (CreateDirectoryW(candidate.c_str(), nullptr)) {
-                folder_ = candidate;
-            } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
-                return;
-            }
-        }
-        if (folder_.empty()) {
-            return;
-        }
-        file_ = folder_ + L"\\" + name;
-        copied_ = CopyFileW(FileSystemPath(source).c_str(), file_.c_str(), TRUE) != FALSE;
+ public:
+  TempCopy(const std::wstring& source, const std::wstring& name) {
+    static volatile LONG counter = 0;
+    const std::wstring temp = TempFolder();
+    if (temp.empty()) {
+      return;
     }
-    ~TempCopy()
-    {
-        if (folder_.empty()) {
-            return;
-        }
-        // Also after a failed copy, which may leave part of the file; the copy
-        // keeps a read-only source's attribute, which DeleteFileW refuses.
-        SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(file_.c_str());
-        RemoveDirectoryW(folder_.c_str());
+    for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
+      const std::wstring candidate = temp + kApkCopyPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                     std::to_wstring(GetTickCount()) + L"-" +
+                                     std::to_wstring(InterlockedIncrement(&counter));
+      if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+        folder_ = candidate;
+      } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        return;
+      }
     }
-    TempCopy(const TempCopy&) = delete;
-    TempCopy& operator=(const TempCopy&) = delete;
+    if (folder_.empty()) {
+      return;
+    }
+    file_ = folder_ + L"\\" + name;
+    copied_ = CopyFileW(FileSystemPath(source).c_str(), file_.c_str(), TRUE) != FALSE;
+  }
+  ~TempCopy() {
+    if (folder_.empty()) {
+      return;
+    }
+    // Also after a failed copy, which may leave part of the file; the copy
+    // keeps a read-only source's attribute, which DeleteFileW refuses.
+    SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(file_.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+  TempCopy(const TempCopy&) = delete;
+  TempCopy& operator=(const TempCopy&) = delete;
 
-    bool copied() const { return copied_; }
-    const std::wstring& path() const { return file_; }
+  bool copied() const { return copied_; }
+  const std::wstring& path() const { return file_; }
 
-private:
-    std::wstring folder_;
-    std::wstring file_;
-    bool copied_ = false;
+ private:
+  std::wstring folder_;
+  std::wstring file_;
+  bool copied_ = false;
 };
 
 }  // namespace
 
-void RemoveLeftoverApkCopies()
-{
-    const std::wstring temp = TempFolder();
-    if (temp.empty()) {
-        return;
+void RemoveLeftoverApkCopies() {
+  const std::wstring temp = TempFolder();
+  if (temp.empty()) {
+    return;
+  }
+  for (const auto& folder : ListFolders(temp, std::wstring(kApkCopyPrefix) + L"*")) {
+    const std::wstring name = ExtractFileName(folder);
+    const DWORD owner = static_cast<DWORD>(std::wcstoul(name.c_str() + wcslen(kApkCopyPrefix), nullptr, 10));
+    // Only a folder whose run has ended: a running one still needs its copy.
+    if (owner == 0 || owner == GetCurrentProcessId() || ProcessMayRun(owner)) {
+      continue;
     }
-    for (const auto& folder : ListFolders(temp, std::wstring(kApkCopyPrefix) + L"*")) {
-        const std::wstring name = ExtractFileName(folder);
-        const DWORD owner = static_cast<DWORD>(std::wcstoul(name.c_str() + wcslen(kApkCopyPrefix), nullptr, 10));
-        // Only a folder whose run has ended: a running one still needs its copy.
-        if (owner == 0 || owner == GetCurrentProcessId() || ProcessMayRun(owner)) {
-            continue;
-        }
-        if (!IsLink(folder, GetFileAttributesW(folder.c_str()))) {
-            RemoveApkCopyFolder(folder);
-        }
+    if (!IsLink(folder, GetFileAttributesW(folder.c_str()))) {
+      RemoveApkCopyFolder(folder);
     }
+  }
 }
 
-int InstallApk(const std::wstring& serial, const std::wstring& apkPath)
-{
-    // A linked APK would install a file from elsewhere on this PC.
-    if (IsLink(apkPath, GetFileAttributesW(FileSystemPath(apkPath).c_str()))) {
-        return -1;
-    }
-    const std::wstring asciiName = AsciiApkName(apkPath);
-    if (asciiName.empty()) {
-        return InstallSucceeded(RunAdb(InstallCommand(serial, AdbLocalPath(apkPath)))) ? 1 : -1;
-    }
-    const TempCopy copy(apkPath, asciiName);
-    if (!copy.copied()) {
-        return -1;
-    }
-    return InstallSucceeded(RunAdb(InstallCommand(serial, copy.path()))) ? 1 : -1;
+int InstallApk(const std::wstring& serial, const std::wstring& apkPath) {
+  // A linked APK would install a file from elsewhere on this PC.
+  if (IsLink(apkPath, GetFileAttributesW(FileSystemPath(apkPath).c_str()))) {
+    return -1;
+  }
+  const std::wstring asciiName = AsciiApkName(apkPath);
+  if (asciiName.empty()) {
+    return InstallSucceeded(RunAdb(InstallCommand(serial, AdbLocalPath(apkPath)))) ? 1 : -1;
+  }
+  const TempCopy copy(apkPath, asciiName);
+  if (!copy.copied()) {
+    return -1;
+  }
+  return InstallSucceeded(RunAdb(InstallCommand(serial, copy.path()))) ? 1 : -1;
 }
 
-int CountFiles(const std::wstring& folder)
-{
-    int count = 0;
-    WalkFolder(folder, nullptr, [&count](const std::wstring&) { ++count; });
-    return count;
+int CountFiles(const std::wstring& folder) {
+  int count = 0;
+  WalkFolder(folder, nullptr, [&count](const std::wstring&) { ++count; });
+  return count;
 }

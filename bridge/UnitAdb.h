@@ -4,14 +4,15 @@
 
 #include "bridge/DeviceChoice.h"
 
-extern std::wstring AdbPath;   // package folder + "adb.exe", set before any window exists
+extern std::wstring AdbPath;  // package folder + "adb.exe", set before any window exists
 
 // The window that lets the user choose among several ready devices. The
 // program sets it at start-up, before any window or worker exists; until then
 // several devices count as a picker closed without a choice.
 void SetDevicePicker(DevicePicker picker);
 
-std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine, const std::wstring& workingFolder);
+std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
+                         const std::wstring& workingFolder);
 std::wstring RunAdb(const std::wstring& commandLine);
 std::wstring ListDevices();
 void ConnectLocalEmulator();
@@ -22,5 +23,5 @@ void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath);
 // The APK copies of runs that ended before they could remove them.
 void RemoveLeftoverApkCopies();
-int InstallApk(const std::wstring& serial, const std::wstring& apkPath);   // 1 or -1
+int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1
 int CountFiles(const std::wstring& folder);

@@ -15,7 +15,7 @@ TfrmSelectDrive::TfrmSelectDrive() {
   SetCaption(L"选择设备");
   ClientWidth = kClientWidth;
   ClientHeight = kClientHeight;
-  Position = TPosition::poOwnerFormCenter;   // sizeable, with the usual title-bar buttons
+  Position = TPosition::poOwnerFormCenter;  // sizeable, with the usual title-bar buttons
   FontHeight = 11;
 
   ListView1.SetBounds(kList);
@@ -27,7 +27,7 @@ TfrmSelectDrive::TfrmSelectDrive() {
 
 void TfrmSelectDrive::ListView1Click(TObject* /*Sender*/) {
   int row = ListView1.SelectedIndex();
-  if (row < 0) return;   // a click beside the rows
+  if (row < 0) return;  // a click beside the rows
   deviceName = ListView1.ItemCaption(row);
   ModalResult = mrOk;
 }

@@ -7,14 +7,14 @@
 #include "platform/ListView.h"
 
 class TfrmSelectDrive : public TForm {
-public:
+ public:
   TfrmSelectDrive();
 
   TListView ListView1{this};
 
   void ListView1Click(TObject* Sender);
 
-  std::wstring deviceName;   // the clicked row's serial; empty until then
+  std::wstring deviceName;  // the clicked row's serial; empty until then
 };
 
 // Shows the picker modally on the UI thread (through the synchronous call when

@@ -4,9 +4,9 @@
 #include <string>
 
 class TStatusWindow {
-public:
+ public:
   virtual void SetStatusText(const std::wstring& text) = 0;
 
-protected:
+ protected:
   ~TStatusWindow() = default;
 };

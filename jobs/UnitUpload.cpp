@@ -38,7 +38,9 @@ int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& seria
                const std::wstring& relativePath, int& done, int total) {
   int failures = 0;
   // Also a folder whose listing fails is made, so it still shows up.
-  const auto onFolder = [&](const std::wstring& relative) { MakeDeviceDir(serial, relativePath + DevicePart(relative)); };
+  const auto onFolder = [&](const std::wstring& relative) {
+    MakeDeviceDir(serial, relativePath + DevicePart(relative));
+  };
   const auto onFile = [&](const std::wstring& relative) {
     ++done;
     ShowState(worker, window,

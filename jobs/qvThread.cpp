@@ -27,6 +27,6 @@ void ShowState(TThread* worker, TStatusWindow* window, const std::wstring& state
   const std::wstring caption = L"状态:" + state;
   TThread::Synchronize(worker, [window, caption] {
     window->SetStatusText(caption);
-    Application.ProcessMessages();   // the label's repaint
+    Application.ProcessMessages();  // the label's repaint
   });
 }

@@ -19,7 +19,7 @@ struct qvThreadInfo {
 using ThreadEvent = std::function<void(TThread* ASender, const qvThreadInfo& ThreadInfo)>;
 
 class qvThread2 : public TThread {
-public:
+ public:
   // Both are created suspended: nothing runs until Start.
   qvThread2() = default;
   explicit qvThread2(const qvThreadInfo& info) : myThreadInfo(info) {}
@@ -34,10 +34,10 @@ public:
   const ThreadEvent& OnBeforeRun() const { return FBeforeRun; }
   void SetOnBeforeRun(ThreadEvent event) { FBeforeRun = std::move(event); }
 
-protected:
+ protected:
   void Execute() override;
 
-private:
+ private:
   qvThreadInfo myThreadInfo;
   ThreadEvent FCompleted;
   ThreadEvent FRun;

@@ -85,7 +85,7 @@ void TApplication::ProcessMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));   // leave it for the loop that ends on it
+      PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the loop that ends on it
       return;
     }
     Dispatch(msg);

@@ -13,7 +13,7 @@
 #include "support/qvHandles.h"
 
 class TApplication {
-public:
+ public:
   // Common controls 6, DPI awareness and the window that takes synchronous calls.
   void Initialize();
   bool MainFormOnTaskBar = false;
@@ -53,7 +53,7 @@ public:
   bool Terminated() const { return terminated_; }
   void MainFormDestroyed();
 
-private:
+ private:
   static LRESULT CALLBACK SyncWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   std::vector<std::unique_ptr<TForm>> forms_;

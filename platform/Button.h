@@ -3,13 +3,13 @@
 #include "platform/Control.h"
 
 class TButton : public TControl {
-public:
+ public:
   using TControl::TControl;
 
   void Command(WORD code) override {
     if (code == BN_CLICKED && OnClick) OnClick(this);
   }
 
-protected:
+ protected:
   void CreateWnd(HWND parent, int id) override { CreateChild(L"BUTTON", BS_PUSHBUTTON | BS_MULTILINE, 0, parent, id); }
 };

@@ -5,7 +5,7 @@
 #include <objbase.h>
 
 class ComApartment {
-public:
+ public:
   ComApartment() : entered_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
   ~ComApartment() {
     if (entered_) CoUninitialize();
@@ -13,6 +13,6 @@ public:
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;
 
-private:
+ private:
   bool entered_;
 };

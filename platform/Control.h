@@ -25,7 +25,7 @@ struct TBounds {
 };
 
 class TControl : public TObject {
-public:
+ public:
   explicit TControl(TForm* owner);
   ~TControl() override;
 
@@ -38,22 +38,22 @@ public:
   const std::wstring& Caption() const { return caption_; }
   void SetCaption(const std::wstring& text);
 
-  int TabOrder = -1;          // -1: not a tab stop
-  int FontHeight = 0;         // 0: the form's font height
+  int TabOrder = -1;   // -1: not a tab stop
+  int FontHeight = 0;  // 0: the form's font height
   bool FontUnderline = false;
   TColor FontColor = clDefault;
-  std::wstring Hint;          // tooltip text; empty: no tooltip
+  std::wstring Hint;  // tooltip text; empty: no tooltip
   bool HandCursor = false;
   TNotifyEvent OnClick;
 
   // Called by the form.
   void CreateHandle(HWND parent, int id);
-  void HandleDestroyed() { handle_ = nullptr; }   // went with the form's window
-  virtual void ApplyLayout();                // position, font, sizes at the form's dpi
-  virtual void Command(WORD /*code*/) {}     // WM_COMMAND from this control
+  void HandleDestroyed() { handle_ = nullptr; }  // went with the form's window
+  virtual void ApplyLayout();                    // position, font, sizes at the form's dpi
+  virtual void Command(WORD /*code*/) {}         // WM_COMMAND from this control
   virtual void Notify(const NMHDR& /*header*/) {}
 
-protected:
+ protected:
   virtual void CreateWnd(HWND parent, int id) = 0;
   HWND CreateChild(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent, int id);
   RECT ScaledBounds() const;

@@ -3,7 +3,7 @@
 #include "platform/Control.h"
 
 class TEdit : public TControl {
-public:
+ public:
   using TControl::TControl;
 
   // The text as the user typed it.
@@ -14,7 +14,7 @@ public:
     return text;
   }
 
-protected:
+ protected:
   void CreateWnd(HWND parent, int id) override {
     CreateChild(L"EDIT", ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, parent, id);
   }

@@ -10,11 +10,9 @@
 namespace {
 
 constexpr wchar_t kFormClass[] = L"TarvelForm";
-constexpr int kFirstControlId = 100;   // clear of IDOK and IDCANCEL, which Enter and Esc send
+constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which Enter and Esc send
 
-RECT PrimaryScreen() {
-  return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
+RECT PrimaryScreen() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 RECT VirtualScreen() {
   int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -82,7 +80,7 @@ HFONT TForm::FontFor(int height, bool underline) {
     if (f.height == height && f.underline == underline) return f.font.get();
   }
   LOGFONTW lf{};
-  lf.lfHeight = -Scale(height);   // a character height, not a cell height
+  lf.lfHeight = -Scale(height);  // a character height, not a cell height
   lf.lfWeight = FW_NORMAL;
   lf.lfUnderline = underline ? TRUE : FALSE;
   lf.lfCharSet = DEFAULT_CHARSET;  // so that the system links in a Chinese face
@@ -105,10 +103,10 @@ void TForm::CreateHandle(HWND owner) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kFormClass;
     // The program's icon is resource 1; a test program has none.
-    wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), 0));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
     registered = RegisterClassExW(&wc) != 0;
   }
   dpi_ = ScreenDpi();
@@ -250,7 +248,7 @@ int TForm::ShowModal() {
   while (ModalResult == mrNone && handle_) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) {
-      PostQuitMessage(static_cast<int>(msg.wParam));   // the outer loop ends too
+      PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
       break;
     }
     if (got < 0) break;
@@ -361,7 +359,7 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);
       auto suggested = reinterpret_cast<const RECT*>(lParam);
-      auto oldFonts = std::move(fonts_);   // freed once every control holds a new one
+      auto oldFonts = std::move(fonts_);  // freed once every control holds a new one
       fonts_.clear();
       SetWindowPos(handle_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

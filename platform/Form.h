@@ -26,7 +26,7 @@ enum class TPosition {
 };
 
 class TForm : public TObject {
-public:
+ public:
   TForm();
   ~TForm() override;
 
@@ -39,7 +39,7 @@ public:
   bool biMaximize = true;
   TPosition Position = TPosition::poDesigned;
   std::wstring FontName = L"Tahoma";
-  int FontHeight = 11;   // character height in 96-dpi pixels
+  int FontHeight = 11;  // character height in 96-dpi pixels
   TNotifyEvent OnCreate;
   int ModalResult = mrNone;
 
@@ -59,7 +59,7 @@ public:
 
   int Dpi() const { return dpi_; }
   int Scale(int value) const { return ScaleToDpi(value, dpi_); }
-  HFONT FontFor(int height, bool underline);   // height 0: the form's own
+  HFONT FontFor(int height, bool underline);  // height 0: the form's own
 
   // Called by controls and timers.
   void AddControl(TControl* control) { controls_.push_back(control); }
@@ -69,15 +69,15 @@ public:
 
   static bool IsForm(HWND window);
 
-private:
+ private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   DWORD Style() const;
   DWORD ExStyle() const;
   SIZE OuterSize() const;
   void Place();
-  void Resize();   // the outer size for the client size at the current dpi
-  void LayOut();   // every control at the current dpi
+  void Resize();  // the outer size for the client size at the current dpi
+  void LayOut();  // every control at the current dpi
   void AddTooltips();
   TControl* ControlOf(HWND window) const;
   void FocusFirst();
@@ -93,8 +93,8 @@ private:
   int dpi_ = kDesignDpi;
   bool modal_ = false;
   HWND lastFocus_ = nullptr;
-  HWND tooltip_ = nullptr;   // owned by the form's window, destroyed with it
-  std::vector<TControl*> controls_;   // index = control id - kFirstControlId
+  HWND tooltip_ = nullptr;           // owned by the form's window, destroyed with it
+  std::vector<TControl*> controls_;  // index = control id - kFirstControlId
   std::vector<TTimer*> timers_;
   std::vector<CachedFont> fonts_;
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 class TIniFile {
-public:
+ public:
   explicit TIniFile(std::wstring fileName) : fileName_(std::move(fileName)) {}
 
   const std::wstring& FileName() const { return fileName_; }
@@ -12,6 +12,6 @@ public:
   // False when the file could not be written; the caller reports it.
   bool WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
 
-private:
+ private:
   std::wstring fileName_;
 };

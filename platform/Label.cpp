@@ -33,7 +33,8 @@ void TLabel::FitText() {
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   if (!caption_.empty()) {
-    DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text,
+              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
   }
   SelectObject(dc, old);
   ReleaseDC(handle_, dc);

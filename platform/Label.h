@@ -7,7 +7,7 @@
 enum class TAlignment { taLeftJustify, taCenter };
 
 class TLabel : public TControl {
-public:
+ public:
   using TControl::TControl;
 
   bool AutoSize = true;
@@ -19,10 +19,10 @@ public:
     if (code == STN_CLICKED && OnClick) OnClick(this);
   }
 
-protected:
+ protected:
   void CreateWnd(HWND parent, int id) override;
   void TextChanged() override;
 
-private:
+ private:
   void FitText();
 };

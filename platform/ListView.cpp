@@ -28,9 +28,7 @@ void TListView::AddItem(const std::wstring& caption) {
   if (handle_) InsertRow(Count() - 1);
 }
 
-int TListView::SelectedIndex() const {
-  return handle_ ? ListView_GetNextItem(handle_, -1, LVNI_SELECTED) : -1;
-}
+int TListView::SelectedIndex() const { return handle_ ? ListView_GetNextItem(handle_, -1, LVNI_SELECTED) : -1; }
 
 void TListView::ApplyLayout() {
   TControl::ApplyLayout();

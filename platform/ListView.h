@@ -7,11 +7,11 @@
 #include "platform/Control.h"
 
 class TListView : public TControl {
-public:
+ public:
   using TControl::TControl;
 
   std::wstring ColumnCaption;
-  int ColumnWidth = 50;   // 96-dpi pixels
+  int ColumnWidth = 50;  // 96-dpi pixels
 
   void AddItem(const std::wstring& caption);
   int Count() const { return static_cast<int>(items_.size()); }
@@ -22,10 +22,10 @@ public:
   void ApplyLayout() override;
   void Notify(const NMHDR& header) override;
 
-protected:
+ protected:
   void CreateWnd(HWND parent, int id) override;
 
-private:
+ private:
   void InsertRow(int index);
   std::vector<std::wstring> items_;
 };

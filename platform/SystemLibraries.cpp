@@ -5,7 +5,7 @@
 namespace {
 
 // The flags of the newer loader; Windows 7 without KB2533623 rejects them.
-constexpr DWORD kSearchSystem32 = 0x00000800;   // LOAD_LIBRARY_SEARCH_SYSTEM32
+constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
 
 using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
 
@@ -20,9 +20,9 @@ bool HasSearchFlags() {
 }  // namespace
 
 void RestrictDllSearch() {
-  SetDllDirectoryW(L"");   // takes the current folder out of the search
-  const auto setDefault =
-      reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(Kernel32Function("SetDefaultDllDirectories")));
+  SetDllDirectoryW(L"");  // takes the current folder out of the search
+  const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(
+      reinterpret_cast<void*>(Kernel32Function("SetDefaultDllDirectories")));
   if (setDefault) setDefault(kSearchSystem32);
 }
 

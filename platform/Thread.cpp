@@ -8,7 +8,7 @@ TThread::~TThread() {
 }
 
 void TThread::Start() {
-  if (handle_) return;   // a thread runs once
+  if (handle_) return;  // a thread runs once
   // The handle is stored before the thread runs: one that frees itself may be
   // gone the moment it runs, so nothing here touches this object after that.
   const HANDLE handle = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
@@ -29,7 +29,7 @@ DWORD WINAPI TThread::ThreadProc(void* parameter) {
   // Without FreeOnTerminate the owner may delete the object once the thread has
   // ended, so nothing touches it after this point.
   if (thread->FreeOnTerminate) {
-    thread->handle_.reset();   // nobody waits on a thread that frees itself
+    thread->handle_.reset();  // nobody waits on a thread that frees itself
     delete thread;
   }
   return 0;
@@ -49,6 +49,4 @@ void TThread::WaitFor() {
   }
 }
 
-void TThread::Synchronize(TThread* /*thread*/, const std::function<void()>& proc) {
-  Application.Synchronize(proc);
-}
+void TThread::Synchronize(TThread* /*thread*/, const std::function<void()>& proc) { Application.Synchronize(proc); }

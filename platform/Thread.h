@@ -11,7 +11,7 @@
 #include "support/qvHandles.h"
 
 class TThread : public TObject {
-public:
+ public:
   TThread() = default;
   // Waits for a started thread that does not free itself.
   ~TThread() override;
@@ -28,10 +28,10 @@ public:
   static void Synchronize(TThread* thread, const std::function<void()>& proc);
   void Synchronize(const std::function<void()>& proc) { Synchronize(this, proc); }
 
-protected:
+ protected:
   virtual void Execute() = 0;
 
-private:
+ private:
   static DWORD WINAPI ThreadProc(void* parameter);
 
   UniqueHandle handle_;

@@ -7,22 +7,24 @@
 class TForm;
 
 class TTimer : public TObject {
-public:
+ public:
   explicit TTimer(TForm* owner);
   ~TTimer() override;
 
-  UINT Interval = 1000;   // milliseconds
+  UINT Interval = 1000;  // milliseconds
   TNotifyEvent OnTimer;
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
 
   // Called by the form.
-  void Arm();             // the form's window now exists
-  void Tick() { if (enabled_ && OnTimer) OnTimer(this); }
+  void Arm();  // the form's window now exists
+  void Tick() {
+    if (enabled_ && OnTimer) OnTimer(this);
+  }
   UINT_PTR Id() const { return reinterpret_cast<UINT_PTR>(this); }
 
-private:
+ private:
   TForm* owner_;
   bool enabled_ = false;
 };

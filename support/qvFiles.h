@@ -16,7 +16,7 @@ std::wstring LongPathName(const std::wstring& path);
 
 // The folder of the running executable, with its trailing backslash.
 std::wstring PackageFolder();
-bool FileExists(const std::wstring& path);     // a file, not a folder
-bool FolderExists(const std::wstring& path);   // a folder (a link to one counts)
+bool FileExists(const std::wstring& path);    // a file, not a folder
+bool FolderExists(const std::wstring& path);  // a folder (a link to one counts)
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool ForceFolders(const std::wstring& path);

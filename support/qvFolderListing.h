@@ -12,7 +12,7 @@
 #include "support/qvPaths.h"
 
 class FolderListing {
-public:
+ public:
   // The entries of folder (ending with a backslash) that match mask; long
   // paths are listed in their extended form.
   explicit FolderListing(const std::wstring& folder, const std::wstring& mask = L"*")
@@ -30,7 +30,7 @@ public:
   // After the last Next: every entry was seen (the listing did not stop on an error).
   bool complete() const { return complete_; }
 
-private:
+ private:
   WIN32_FIND_DATAW entry_{};
   UniqueFind find_;
   bool complete_ = false;

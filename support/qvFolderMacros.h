@@ -6,17 +6,17 @@
 
 // What the expansion asks of the system.
 class FolderMacroHost {
-public:
-    virtual ~FolderMacroHost() = default;
-    // %NAME% expansion; false when the system cannot expand the text.
-    virtual bool ExpandEnvironment(const std::wstring& text, std::wstring& expanded) const = 0;
-    // Path of a special folder (CSIDL id); false when there is none.
-    virtual bool SpecialFolder(int id, std::wstring& path) const = 0;
-    // Folder of the running program with its trailing backslash.
-    virtual std::wstring ProgramFolder() const = 0;
-    virtual int WindowsMajorVersion() const = 0;
-    // Long form of a path; "" when there is none.
-    virtual std::wstring LongPathName(const std::wstring& path) const = 0;
+ public:
+  virtual ~FolderMacroHost() = default;
+  // %NAME% expansion; false when the system cannot expand the text.
+  virtual bool ExpandEnvironment(const std::wstring& text, std::wstring& expanded) const = 0;
+  // Path of a special folder (CSIDL id); false when there is none.
+  virtual bool SpecialFolder(int id, std::wstring& path) const = 0;
+  // Folder of the running program with its trailing backslash.
+  virtual std::wstring ProgramFolder() const = 0;
+  virtual int WindowsMajorVersion() const = 0;
+  // Long form of a path; "" when there is none.
+  virtual std::wstring LongPathName(const std::wstring& path) const = 0;
 };
 
 // Environment expansion works in a buffer of this many characters, NUL included.

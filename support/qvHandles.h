@@ -8,7 +8,7 @@
 
 template <typename Kind>
 class HandleOwner {
-public:
+ public:
   using Value = typename Kind::Value;
 
   HandleOwner() = default;
@@ -41,7 +41,7 @@ public:
     return &value_;
   }
 
-private:
+ private:
   Value value_ = Kind::None();
 };
 

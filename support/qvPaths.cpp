@@ -3,88 +3,70 @@
 namespace {
 
 // Index just past the last '\' or ':', 0 when there is neither.
-size_t NameStart(const std::wstring& path)
-{
-    const size_t last = path.find_last_of(L"\\:");
-    return last == std::wstring::npos ? 0 : last + 1;
+size_t NameStart(const std::wstring& path) {
+  const size_t last = path.find_last_of(L"\\:");
+  return last == std::wstring::npos ? 0 : last + 1;
 }
 
-bool IsSeparator(wchar_t c)
-{
-    return c == L'\\' || c == L'/';
-}
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 }  // namespace
 
-std::wstring ExtractFilePath(const std::wstring& path)
-{
-    return path.substr(0, NameStart(path));
+std::wstring ExtractFilePath(const std::wstring& path) { return path.substr(0, NameStart(path)); }
+
+std::wstring ExtractFileName(const std::wstring& path) { return path.substr(NameStart(path)); }
+
+std::wstring WithBackslashes(const std::wstring& path) {
+  std::wstring result = path;
+  for (wchar_t& c : result) {
+    if (c == L'/') c = L'\\';
+  }
+  return result;
 }
 
-std::wstring ExtractFileName(const std::wstring& path)
-{
-    return path.substr(NameStart(path));
+bool IsOnlyDotsAndBlanks(std::wstring_view name) { return name.find_first_not_of(L". ") == std::wstring_view::npos; }
+
+std::wstring ExtractFileExt(const std::wstring& path) {
+  const size_t dot = path.find_last_of(L'.');
+  if (dot == std::wstring::npos || dot < NameStart(path)) {
+    return std::wstring();
+  }
+  return path.substr(dot);
 }
 
-std::wstring WithBackslashes(const std::wstring& path)
-{
-    std::wstring result = path;
-    for (wchar_t& c : result) {
-        if (c == L'/') c = L'\\';
+bool IsContainedRelativePath(const std::wstring& path) {
+  if (path.empty() || IsSeparator(path[0])) {
+    return false;
+  }
+  // A ':' is a drive ("C:x") or a stream of another file; neither stays put.
+  if (path.find(L':') != std::wstring::npos || path.find(L'\0') != std::wstring::npos) {
+    return false;
+  }
+  size_t begin = 0;
+  while (begin <= path.size()) {
+    size_t end = begin;
+    while (end < path.size() && !IsSeparator(path[end])) {
+      ++end;
     }
-    return result;
+    if (end > begin && IsOnlyDotsAndBlanks(std::wstring_view(path).substr(begin, end - begin))) {
+      return false;
+    }
+    begin = end + 1;
+  }
+  return true;
 }
 
-bool IsOnlyDotsAndBlanks(std::wstring_view name)
-{
-    return name.find_first_not_of(L". ") == std::wstring_view::npos;
-}
-
-std::wstring ExtractFileExt(const std::wstring& path)
-{
-    const size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos || dot < NameStart(path)) {
-        return std::wstring();
-    }
-    return path.substr(dot);
-}
-
-bool IsContainedRelativePath(const std::wstring& path)
-{
-    if (path.empty() || IsSeparator(path[0])) {
-        return false;
-    }
-    // A ':' is a drive ("C:x") or a stream of another file; neither stays put.
-    if (path.find(L':') != std::wstring::npos || path.find(L'\0') != std::wstring::npos) {
-        return false;
-    }
-    size_t begin = 0;
-    while (begin <= path.size()) {
-        size_t end = begin;
-        while (end < path.size() && !IsSeparator(path[end])) {
-            ++end;
-        }
-        if (end > begin && IsOnlyDotsAndBlanks(std::wstring_view(path).substr(begin, end - begin))) {
-            return false;
-        }
-        begin = end + 1;
-    }
-    return true;
-}
-
-std::wstring FileSystemPath(const std::wstring& path)
-{
-    // Already extended, or a device path: left as it is.
-    if (path.size() < kClassicPathLimit || path.compare(0, 4, L"\\\\?\\") == 0 ||
-        path.compare(0, 4, L"\\\\.\\") == 0) {
-        return path;
-    }
-    const std::wstring full = WithBackslashes(path);
-    // Only a whole path can take the prefix: the system no longer completes it.
-    if (full.compare(0, 2, L"\\\\") == 0) {
-        return L"\\\\?\\UNC\\" + full.substr(2);
-    }
-    const bool drive = full.size() >= 3 && full[1] == L':' && full[2] == L'\\' &&
-                       ((full[0] >= L'A' && full[0] <= L'Z') || (full[0] >= L'a' && full[0] <= L'z'));
-    return drive ? L"\\\\?\\" + full : path;
+std::wstring FileSystemPath(const std::wstring& path) {
+  // Already extended, or a device path: left as it is.
+  if (path.size() < kClassicPathLimit || path.compare(0, 4, L"\\\\?\\") == 0 || path.compare(0, 4, L"\\\\.\\") == 0) {
+    return path;
+  }
+  const std::wstring full = WithBackslashes(path);
+  // Only a whole path can take the prefix: the system no longer completes it.
+  if (full.compare(0, 2, L"\\\\") == 0) {
+    return L"\\\\?\\UNC\\" + full.substr(2);
+  }
+  const bool drive = full.size() >= 3 && full[1] == L':' && full[2] == L'\\' &&
+                     ((full[0] >= L'A' && full[0] <= L'Z') || (full[0] >= L'a' && full[0] <= L'z'));
+  return drive ? L"\\\\?\\" + full : path;
 }

@@ -42,7 +42,8 @@ const Case kCases[] = {
 
 TEST(ArgumentCount, FollowsTheBlankAndQuoteRules) {
   for (const Case& c : kCases) {
-    EXPECT_EQ(CountArguments(c.commandLine), c.count) << "command line: [" << testing::PrintToString(std::wstring(c.commandLine)) << "]";
+    EXPECT_EQ(CountArguments(c.commandLine), c.count)
+        << "command line: [" << testing::PrintToString(std::wstring(c.commandLine)) << "]";
   }
 }
 

@@ -34,10 +34,18 @@ TEST(ExtractInstructions, WritesTheIdAndTheApkNameAsTheyAre) {
   const struct {
     std::wstring apk, obbId, expected;
   } cases[] = {
-      {L"demo.apk", L"-1", L"1、先安装目录下的demo.apk文件到手机.\r\n2、把obb目录下的文件复制到手机“/sdcard/Android/obb/-1/”目录下.\r\n3、开始玩游戏吧"},
-      {L"demo.apk", L"", L"1、先安装目录下的demo.apk文件到手机.\r\n2、把obb目录下的文件复制到手机“/sdcard/Android/obb//”目录下.\r\n3、开始玩游戏吧"},
-      {L"", L"com.x", L"1、先安装目录下的文件到手机.\r\n2、把obb目录下的文件复制到手机“/sdcard/Android/obb/com.x/”目录下.\r\n3、开始玩游戏吧"},
-      {L"游戏 v1.apk", L"中文 id", L"1、先安装目录下的游戏 v1.apk文件到手机.\r\n2、把obb目录下的文件复制到手机“/sdcard/Android/obb/中文 id/”目录下.\r\n3、开始玩游戏吧"},
+      {L"demo.apk", L"-1",
+       L"1、先安装目录下的demo.apk文件到手机.\r\n2、把obb目录下的文件复制到手机“/sdcard/Android/obb/-1/"
+       L"”目录下.\r\n3、开始玩游戏吧"},
+      {L"demo.apk", L"",
+       L"1、先安装目录下的demo.apk文件到手机.\r\n2、把obb目录下的文件复制到手机“/sdcard/Android/obb//"
+       L"”目录下.\r\n3、开始玩游戏吧"},
+      {L"", L"com.x",
+       L"1、先安装目录下的文件到手机.\r\n2、把obb目录下的文件复制到手机“/sdcard/Android/obb/com.x/"
+       L"”目录下.\r\n3、开始玩游戏吧"},
+      {L"游戏 v1.apk", L"中文 id",
+       L"1、先安装目录下的游戏 v1.apk文件到手机.\r\n2、把obb目录下的文件复制到手机“/sdcard/Android/obb/中文 "
+       L"id/”目录下.\r\n3、开始玩游戏吧"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ExtractInstructions(c.apk, false, true, c.obbId), c.expected);
@@ -52,7 +60,7 @@ TEST(ExtractInstructions, UsesTheTypographicMarks) {
   size_t commas = 0;
   for (wchar_t c : text) commas += c == L'\x3001';
   EXPECT_EQ(commas, 4u);
-  EXPECT_NE(text.back(), L'\n');   // the file writer ends every line itself
+  EXPECT_NE(text.back(), L'\n');  // the file writer ends every line itself
 }
 
 }  // namespace

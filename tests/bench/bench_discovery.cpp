@@ -80,7 +80,7 @@ int wmain() {
   std::vector<double> adbRun, today, noDevice, found;
   bool allFound = true;
   package.Reset();
-  RunAdb(DevicesCommand());   // the first run pays for loading the simulator
+  RunAdb(DevicesCommand());  // the first run pays for loading the simulator
   for (int i = 0; i < rounds; ++i) {
     package.scenario.emulatorPorts.clear();
     package.Reset();
@@ -103,7 +103,8 @@ int wmain() {
   const double extra = Median(noDevice) - before, extraFound = Median(found) - before;
   std::printf("one adb run %.0f ms; today's no-device path (devices, connect, devices) %.0f ms\n", run * 1000,
               before * 1000);
-  const std::string goalNone = "<= 1 adb run + 300 ms = " + std::to_string(static_cast<int>((run + 0.3) * 1000)) + " ms";
+  const std::string goalNone =
+      "<= 1 adb run + 300 ms = " + std::to_string(static_cast<int>((run + 0.3) * 1000)) + " ms";
   bench::Report("no device: beyond today's path", extra * 1000, "ms", goalNone.c_str(), extra <= run + 0.3);
   char goalRatio[64];
   std::snprintf(goalRatio, sizeof goalRatio, "<= %.2f, the same bound", (before + run + 0.3) / before);

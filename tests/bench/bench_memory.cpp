@@ -20,8 +20,7 @@ double Peak(const wchar_t* name, long long obbSize, bool flood) {
   package.scenario.devices = {{harness::kSerial}};
   package.scenario.storePushes = false;
   if (flood) package.scenario.onCommand = {{L"devices", L"mb:100"}};
-  if (!bench::LayOutBenchPackage(package, {}) ||
-      !SparseFile(package.path() + L"main.1.com.bench.game.obb", obbSize)) {
+  if (!bench::LayOutBenchPackage(package, {}) || !SparseFile(package.path() + L"main.1.com.bench.game.obb", obbSize)) {
     return -1;
   }
   const bench::RunFigures run = bench::RunTarvel(package, L" x", 600000);

@@ -21,82 +21,81 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double CpuSeconds()
-{
-    FILETIME c, e, k, u;
-    GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
-    auto s = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7; };
-    return s(k) + s(u);
+double CpuSeconds() {
+  FILETIME c, e, k, u;
+  GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
+  auto s = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7; };
+  return s(k) + s(u);
 }
 
-size_t MemoryBytes()
-{
-    PROCESS_MEMORY_COUNTERS pmc = {};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-    return pmc.PagefileUsage > 0 ? pmc.PagefileUsage : pmc.WorkingSetSize;
+size_t MemoryBytes() {
+  PROCESS_MEMORY_COUNTERS pmc = {};
+  pmc.cb = sizeof pmc;
+  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
+  return pmc.PagefileUsage > 0 ? pmc.PagefileUsage : pmc.WorkingSetSize;
 }
 
 // Wine reports no peak figures, so the current use is sampled while the call runs.
 class PeakSampler {
-public:
-    PeakSampler() : base_(MemoryBytes()), thread_([this] {
-        while (!stop_) {
+ public:
+  PeakSampler()
+      : base_(MemoryBytes()), thread_([this] {
+          while (!stop_) {
             const size_t now = MemoryBytes();
             if (now > peak_) peak_ = now;
             Sleep(5);
-        }
-    }) {}
-    size_t Stop()
-    {
-        stop_ = true;
-        thread_.join();
-        return peak_ > base_ ? peak_ - base_ : 0;
-    }
+          }
+        }) {}
+  size_t Stop() {
+    stop_ = true;
+    thread_.join();
+    return peak_ > base_ ? peak_ - base_ : 0;
+  }
 
-private:
-    size_t base_;
-    std::atomic<size_t> peak_{0};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+ private:
+  size_t base_;
+  std::atomic<size_t> peak_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 }  // namespace
 
-int wmain()
-{
-    const std::wstring exe = fakeadb::FakeAdbExe();
-    const std::wstring folder = exe.substr(0, exe.find_last_of(L'\\') + 1);
+int wmain() {
+  const std::wstring exe = fakeadb::FakeAdbExe();
+  const std::wstring folder = exe.substr(0, exe.find_last_of(L'\\') + 1);
 
-    PeakSampler sampler;
-    auto start = Clock::now();
-    const size_t captured = RunCaptured(exe, L"adb fake mb:256", folder).size();
-    const double captureTime = Seconds(start);
-    const double memory = static_cast<double>(sampler.Stop()) / (256.0 * 1048576.0);
+  PeakSampler sampler;
+  auto start = Clock::now();
+  const size_t captured = RunCaptured(exe, L"adb fake mb:256", folder).size();
+  const double captureTime = Seconds(start);
+  const double memory = static_cast<double>(sampler.Stop()) / (256.0 * 1048576.0);
 
-    start = Clock::now();
-    const size_t plainBytes = PlainRun(exe, L"adb fake mb:256", L"", true);
-    const double plainTime = Seconds(start);
+  start = Clock::now();
+  const size_t plainBytes = PlainRun(exe, L"adb fake mb:256", L"", true);
+  const double plainTime = Seconds(start);
 
-    const int runs = 20;
-    RunCaptured(exe, L"adb fake", folder);
-    start = Clock::now();
-    for (int i = 0; i < runs; ++i) RunCaptured(exe, L"adb fake", folder);
-    const double ours = Seconds(start);
-    start = Clock::now();
-    for (int i = 0; i < runs; ++i) PlainRun(exe, L"adb fake", L"", false);
-    const double bare = Seconds(start);
+  const int runs = 20;
+  RunCaptured(exe, L"adb fake", folder);
+  start = Clock::now();
+  for (int i = 0; i < runs; ++i) RunCaptured(exe, L"adb fake", folder);
+  const double ours = Seconds(start);
+  start = Clock::now();
+  for (int i = 0; i < runs; ++i) PlainRun(exe, L"adb fake", L"", false);
+  const double bare = Seconds(start);
 
-    const double cpu0 = CpuSeconds();
-    start = Clock::now();
-    RunCaptured(exe, L"adb fake sleep:3000", folder);
-    const double wall = Seconds(start);
-    const double cpu = CpuSeconds() - cpu0;
+  const double cpu0 = CpuSeconds();
+  start = Clock::now();
+  RunCaptured(exe, L"adb fake sleep:3000", folder);
+  const double wall = Seconds(start);
+  const double cpu = CpuSeconds() - cpu0;
 
-    std::printf("start ratio (RunCaptured / bare CreateProcess+wait, %d runs): %.3f  (goal <= 1.05)\n", runs, ours / bare);
-    std::printf("caller CPU while the child sleeps %.1f s: %.2f %% of wall  (goal <= 1 %%)\n", wall, 100.0 * cpu / wall);
-    std::printf("capture of 256 MB: %.2f s, plain read loop %.2f s, ratio %.3f  (goal >= 0.8)%s\n", captureTime, plainTime,
-                plainTime / captureTime, captured == 256u * 1048576u && plainBytes == captured ? "" : "  SIZE MISMATCH");
-    std::printf("peak memory of the capture / output size: %.2f\n", memory);
-    return 0;
+  std::printf("start ratio (RunCaptured / bare CreateProcess+wait, %d runs): %.3f  (goal <= 1.05)\n", runs,
+              ours / bare);
+  std::printf("caller CPU while the child sleeps %.1f s: %.2f %% of wall  (goal <= 1 %%)\n", wall, 100.0 * cpu / wall);
+  std::printf("capture of 256 MB: %.2f s, plain read loop %.2f s, ratio %.3f  (goal >= 0.8)%s\n", captureTime,
+              plainTime, plainTime / captureTime,
+              captured == 256u * 1048576u && plainBytes == captured ? "" : "  SIZE MISMATCH");
+  std::printf("peak memory of the capture / output size: %.2f\n", memory);
+  return 0;
 }

@@ -72,9 +72,10 @@ int wmain() {
     devices.push_back(std::chrono::duration<double, std::milli>(Clock::now() - adbStart).count());
   }
   const double startup = Median(startups), floor = Median(floors), adb = Median(devices);
-  std::printf("start-up, median of %d: main window after %.0f ms; a bare window program %.0f ms; "
-              "a plain \"adb devices\" run %.0f ms\n",
-              kRounds, startup, floor, adb);
+  std::printf(
+      "start-up, median of %d: main window after %.0f ms; a bare window program %.0f ms; "
+      "a plain \"adb devices\" run %.0f ms\n",
+      kRounds, startup, floor, adb);
   const double beyond = startup - floor - adb;
   bench::Report("start-up beyond a bare window program and the adb devices run", beyond, "ms", "<= 150 ms",
                 beyond <= 150);

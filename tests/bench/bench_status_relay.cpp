@@ -78,7 +78,8 @@ int wmain() {
   double relaySeconds = 0;
   worker->SetOnRun([&](TThread* self, const qvThreadInfo&) {
     for (int i = 1; i <= kTexts; ++i) {
-      ShowState(self, form, L"正在上传数据包(" + std::to_wstring(i) + L"/" + std::to_wstring(kTexts) + L"),请耐心等待...");
+      ShowState(self, form,
+                L"正在上传数据包(" + std::to_wstring(i) + L"/" + std::to_wstring(kTexts) + L"),请耐心等待...");
     }
     relaySeconds = Since(start);
     done = true;
@@ -90,7 +91,7 @@ int wmain() {
     Application.ProcessMessages();
   }
   probe.join();
-  for (int i = 0; i < 20; ++i) {   // let the worker end and free itself
+  for (int i = 0; i < 20; ++i) {  // let the worker end and free itself
     Application.ProcessMessages();
     Sleep(5);
   }

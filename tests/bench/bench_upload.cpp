@@ -34,7 +34,8 @@ int wmain() {
   fakeadb::ClearState(package.stateFolder());
   package.scenario.Write(package.path() + L"fakeadb.ini");
   double plainSeconds = 0;
-  for (const auto& run : runs) plainSeconds += PlainRunSeconds(package.path() + L"adb.exe", run.commandLine, package.path());
+  for (const auto& run : runs)
+    plainSeconds += PlainRunSeconds(package.path() + L"adb.exe", run.commandLine, package.path());
 
   std::printf("upload of %d files: %zu adb runs, job %.2f s, plain loop %.2f s, Tarvel CPU %.2f s\n", kFiles,
               runs.size(), jobSeconds, plainSeconds, job.cpuSeconds);

@@ -13,92 +13,97 @@ namespace {
 using Serials = std::vector<std::wstring>;
 const int kClosed = -1;
 
-TEST(SelectFromDeviceList, OneIsTakenNoneIsEmptySeveralAskThePicker)
-{
-    struct Case {
-        const wchar_t* name;
-        std::wstring deviceList;
-        int clickedRow;
-        std::wstring expected;
-        std::vector<Serials> shown;
-    };
-    const Case cases[] = {
-        {L"one device", L"emulator-5554\r\n", 0, L"emulator-5554", {}},
-        {L"no device", L"", 0, L"", {}},
-        {L"two, the second clicked", L"A\r\nB\r\n", 1, L"B", {{L"A", L"B"}}},
-        {L"two, picker closed", L"A\r\nB\r\n", kClosed, L"-1", {{L"A", L"B"}}},
-    };
-    for (const Case& c : cases) {
-        ScriptedPicker user;
-        user.clickedRow = c.clickedRow;
-        EXPECT_EQ(SelectFromDeviceList(c.deviceList, user.Picker()), c.expected) << c.name;
-        EXPECT_EQ(user.shown, c.shown) << c.name;
-    }
+TEST(SelectFromDeviceList, OneIsTakenNoneIsEmptySeveralAskThePicker) {
+  struct Case {
+    const wchar_t* name;
+    std::wstring deviceList;
+    int clickedRow;
+    std::wstring expected;
+    std::vector<Serials> shown;
+  };
+  const Case cases[] = {
+      {L"one device", L"emulator-5554\r\n", 0, L"emulator-5554", {}},
+      {L"no device", L"", 0, L"", {}},
+      {L"two, the second clicked", L"A\r\nB\r\n", 1, L"B", {{L"A", L"B"}}},
+      {L"two, picker closed", L"A\r\nB\r\n", kClosed, L"-1", {{L"A", L"B"}}},
+  };
+  for (const Case& c : cases) {
+    ScriptedPicker user;
+    user.clickedRow = c.clickedRow;
+    EXPECT_EQ(SelectFromDeviceList(c.deviceList, user.Picker()), c.expected) << c.name;
+    EXPECT_EQ(user.shown, c.shown) << c.name;
+  }
 }
 
-TEST(SelectFromDeviceList, WithoutAPickerSeveralDevicesAreAClosedPicker)
-{
-    EXPECT_EQ(SelectFromDeviceList(L"A\r\nB\r\n", nullptr), L"-1");
-    EXPECT_EQ(SelectFromDeviceList(L"A\r\n", nullptr), L"A");
+TEST(SelectFromDeviceList, WithoutAPickerSeveralDevicesAreAClosedPicker) {
+  EXPECT_EQ(SelectFromDeviceList(L"A\r\nB\r\n", nullptr), L"-1");
+  EXPECT_EQ(SelectFromDeviceList(L"A\r\n", nullptr), L"A");
 }
 
-TEST(AcquireFromDeviceLists, ConnectsOnlyWhenTheFirstLookFoundNoDevice)
-{
-    struct Case {
-        const wchar_t* name;
-        Serials looks;       // the device list text of each look, in order
-        int clickedRow;
-        std::wstring expected;
-        Serials steps;       // what happened, in order
-    };
-    const Case cases[] = {
-        {L"one device", {L"emulator-5554\r\n"}, 0, L"emulator-5554", {L"look"}},
-        {L"none, then connect finds one", {L"", L"127.0.0.1:5555\r\n"}, 0, L"127.0.0.1:5555",
-         {L"look", L"connect", L"look"}},
-        {L"none, then none", {L"", L""}, 0, L"", {L"look", L"connect", L"look"}},
-        {L"two, one picked", {L"A\r\nB\r\n"}, 1, L"B", {L"look", L"pick A B"}},
-        {L"two, picker closed: no connect", {L"A\r\nB\r\n"}, kClosed, L"", {L"look", L"pick A B"}},
-        {L"connect makes two ready: picker again", {L"", L"A\r\nB\r\n"}, 0, L"A",
-         {L"look", L"connect", L"look", L"pick A B"}},
-        {L"connect makes two ready, picker closed", {L"", L"A\r\nB\r\n"}, kClosed, L"",
-         {L"look", L"connect", L"look", L"pick A B"}},
-    };
-    for (const Case& c : cases) {
-        Serials steps;
-        size_t looks = 0;
-        ScriptedPicker user;
-        user.clickedRow = c.clickedRow;
-        const DevicePicker pick = user.Picker();
-        const std::wstring serial = AcquireFromDeviceLists(
-            [&] {
-                steps.push_back(L"look");
-                return looks < c.looks.size() ? c.looks[looks++] : std::wstring();
-            },
-            [&] { steps.push_back(L"connect"); },
-            [&](const Serials& serials) {
-                std::wstring step = L"pick";
-                for (const auto& s : serials) {
-                    step += L" " + s;
-                }
-                steps.push_back(step);
-                return pick(serials);
-            });
-        EXPECT_EQ(serial, c.expected) << c.name;
-        EXPECT_EQ(steps, c.steps) << c.name;
-    }
-}
-
-TEST(AcquireFromDeviceLists, WithoutAPickerSeveralDevicesGiveNoDeviceAndNoConnect)
-{
+TEST(AcquireFromDeviceLists, ConnectsOnlyWhenTheFirstLookFoundNoDevice) {
+  struct Case {
+    const wchar_t* name;
+    Serials looks;  // the device list text of each look, in order
+    int clickedRow;
+    std::wstring expected;
+    Serials steps;  // what happened, in order
+  };
+  const Case cases[] = {
+      {L"one device", {L"emulator-5554\r\n"}, 0, L"emulator-5554", {L"look"}},
+      {L"none, then connect finds one",
+       {L"", L"127.0.0.1:5555\r\n"},
+       0,
+       L"127.0.0.1:5555",
+       {L"look", L"connect", L"look"}},
+      {L"none, then none", {L"", L""}, 0, L"", {L"look", L"connect", L"look"}},
+      {L"two, one picked", {L"A\r\nB\r\n"}, 1, L"B", {L"look", L"pick A B"}},
+      {L"two, picker closed: no connect", {L"A\r\nB\r\n"}, kClosed, L"", {L"look", L"pick A B"}},
+      {L"connect makes two ready: picker again",
+       {L"", L"A\r\nB\r\n"},
+       0,
+       L"A",
+       {L"look", L"connect", L"look", L"pick A B"}},
+      {L"connect makes two ready, picker closed",
+       {L"", L"A\r\nB\r\n"},
+       kClosed,
+       L"",
+       {L"look", L"connect", L"look", L"pick A B"}},
+  };
+  for (const Case& c : cases) {
     Serials steps;
+    size_t looks = 0;
+    ScriptedPicker user;
+    user.clickedRow = c.clickedRow;
+    const DevicePicker pick = user.Picker();
     const std::wstring serial = AcquireFromDeviceLists(
         [&] {
-            steps.push_back(L"look");
-            return std::wstring(L"A\r\nB\r\n");
+          steps.push_back(L"look");
+          return looks < c.looks.size() ? c.looks[looks++] : std::wstring();
         },
-        [&] { steps.push_back(L"connect"); }, nullptr);
-    EXPECT_EQ(serial, L"");
-    EXPECT_EQ(steps, (Serials{L"look"}));
+        [&] { steps.push_back(L"connect"); },
+        [&](const Serials& serials) {
+          std::wstring step = L"pick";
+          for (const auto& s : serials) {
+            step += L" " + s;
+          }
+          steps.push_back(step);
+          return pick(serials);
+        });
+    EXPECT_EQ(serial, c.expected) << c.name;
+    EXPECT_EQ(steps, c.steps) << c.name;
+  }
+}
+
+TEST(AcquireFromDeviceLists, WithoutAPickerSeveralDevicesGiveNoDeviceAndNoConnect) {
+  Serials steps;
+  const std::wstring serial = AcquireFromDeviceLists(
+      [&] {
+        steps.push_back(L"look");
+        return std::wstring(L"A\r\nB\r\n");
+      },
+      [&] { steps.push_back(L"connect"); }, nullptr);
+  EXPECT_EQ(serial, L"");
+  EXPECT_EQ(steps, (Serials{L"look"}));
 }
 
 }  // namespace

@@ -15,167 +15,155 @@ namespace {
 using Args = std::vector<std::wstring>;
 using harness::kSerial;
 
-Args Mkdir(const std::wstring& deviceFolder)
-{
-    return {L"-s", kSerial, L"shell", L"mkdir '" + deviceFolder + L"'"};
-}
+Args Mkdir(const std::wstring& deviceFolder) { return {L"-s", kSerial, L"shell", L"mkdir '" + deviceFolder + L"'"}; }
 
 class OperationsTest : public PackageFixture {
-protected:
-    void SetUp() override
-    {
-        PackageFixture::SetUp();
-        scenario.devices = {{kSerial, L"device"}};
-        WriteScenario();
+ protected:
+  void SetUp() override {
+    PackageFixture::SetUp();
+    scenario.devices = {{kSerial, L"device"}};
+    WriteScenario();
+  }
+  void ExpectNoInjection() {
+    for (const auto& run : Runs()) {
+      for (const auto& what : run.injections) ADD_FAILURE() << WideToUtf8(what);
     }
-    void ExpectNoInjection()
-    {
-        for (const auto& run : Runs()) {
-            for (const auto& what : run.injections) ADD_FAILURE() << WideToUtf8(what);
-        }
-    }
+  }
 };
 
-TEST_F(OperationsTest, MakeDeviceDirsMakesEachLevelOnce)
-{
-    MakeDeviceDirs(kSerial, L"Android/obb/com.example.game");
-    EXPECT_EQ(Commands(), (std::vector<Args>{Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb"),
-                                             Mkdir(L"/sdcard/Android/obb/com.example.game")}));
-    EXPECT_TRUE(IsFolder(DeviceFile(kSerial, L"/sdcard/Android/obb/com.example.game")));
+TEST_F(OperationsTest, MakeDeviceDirsMakesEachLevelOnce) {
+  MakeDeviceDirs(kSerial, L"Android/obb/com.example.game");
+  EXPECT_EQ(Commands(), (std::vector<Args>{Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb"),
+                                           Mkdir(L"/sdcard/Android/obb/com.example.game")}));
+  EXPECT_TRUE(IsFolder(DeviceFile(kSerial, L"/sdcard/Android/obb/com.example.game")));
 }
 
-TEST_F(OperationsTest, MakeDeviceDirsSeparatorsAndEmptyPieces)
-{
-    struct Case { const wchar_t* path; std::vector<Args> commands; };
-    const Case cases[] = {
-        {L"Android\\obb\\com.x", {Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb"), Mkdir(L"/sdcard/Android/obb/com.x")}},
-        {L"/Android//obb/", {Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb")}},
-        {L"", {}},
-        {L"Android/../../system", {}},
-    };
-    for (const auto& c : cases) {
-        fakeadb::ClearState(scenario.stateFolder);
-        WriteScenario();
-        MakeDeviceDirs(kSerial, c.path);
-        EXPECT_EQ(Commands(), c.commands) << WideToUtf8(c.path);
-    }
-    EXPECT_FALSE(IsFolder(DeviceFile(kSerial, L"/system")));
+TEST_F(OperationsTest, MakeDeviceDirsSeparatorsAndEmptyPieces) {
+  struct Case {
+    const wchar_t* path;
+    std::vector<Args> commands;
+  };
+  const Case cases[] = {
+      {L"Android\\obb\\com.x",
+       {Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb"), Mkdir(L"/sdcard/Android/obb/com.x")}},
+      {L"/Android//obb/", {Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb")}},
+      {L"", {}},
+      {L"Android/../../system", {}},
+  };
+  for (const auto& c : cases) {
+    fakeadb::ClearState(scenario.stateFolder);
+    WriteScenario();
+    MakeDeviceDirs(kSerial, c.path);
+    EXPECT_EQ(Commands(), c.commands) << WideToUtf8(c.path);
+  }
+  EXPECT_FALSE(IsFolder(DeviceFile(kSerial, L"/system")));
 }
 
-TEST_F(OperationsTest, MakeDeviceDirOfTheTopChangesNothing)
-{
-    MakeDeviceDir(kSerial, L"/");
-    MakeDeviceDir(kSerial, L"/sub/");
-    EXPECT_EQ(Commands(), (std::vector<Args>{Mkdir(L"/sdcard/"), Mkdir(L"/sdcard/sub/")}));
-    EXPECT_TRUE(IsFolder(DeviceFile(kSerial, L"/sdcard/sub")));
+TEST_F(OperationsTest, MakeDeviceDirOfTheTopChangesNothing) {
+  MakeDeviceDir(kSerial, L"/");
+  MakeDeviceDir(kSerial, L"/sub/");
+  EXPECT_EQ(Commands(), (std::vector<Args>{Mkdir(L"/sdcard/"), Mkdir(L"/sdcard/sub/")}));
+  EXPECT_TRUE(IsFolder(DeviceFile(kSerial, L"/sdcard/sub")));
 }
 
 // Names a hostile package can choose; none may split, expand or run anything.
 const wchar_t* const kHostileNames[] = {
-    L"a b", L"it's", L"say \"hi\"", L"$(reboot)", L"`reboot`", L"$HOME", L"a;reboot", L"a && b", L"a|b",
-    L"(x)", L"*", L"~x", L"#c", L"{a,b}", L"中文 名", L"😀", L"back\\slash\"", L"''\"\"", L"x\\"};
+    L"a b", L"it's", L"say \"hi\"", L"$(reboot)", L"`reboot`", L"$HOME", L"a;reboot",      L"a && b", L"a|b", L"(x)",
+    L"*",   L"~x",   L"#c",         L"{a,b}",     L"中文 名",  L"😀",     L"back\\slash\"", L"''\"\"", L"x\\"};
 
-TEST_F(OperationsTest, HostileFolderNamesArriveAsTheyAre)
-{
-    for (const wchar_t* name : kHostileNames) {
-        const std::wstring folder = std::wstring(L"/sdcard/") + name;
-        MakeDeviceDir(kSerial, std::wstring(L"/") + name);
-        EXPECT_TRUE(IsFolder(DeviceFile(kSerial, folder))) << WideToUtf8(name);
-        // A backslash is a separator for MakeDeviceDirs; other names arrive whole.
-        std::wstring last = folder;
-        if (std::wstring(name).find(L'\\') == std::wstring::npos) {
-            MakeDeviceDirs(kSerial, std::wstring(name) + L"/sub");
-            last = folder + L"/sub";
-            EXPECT_TRUE(IsFolder(DeviceFile(kSerial, last))) << WideToUtf8(name);
-        }
-        // The device's sh reads one command with one literal word.
-        const auto runs = Runs();
-        EXPECT_EQ(fakeadb::ParseShellWords(runs.back().shellCommand).words, (Args{L"mkdir", last}));
-        EXPECT_EQ(runs.back().argv.size(), 5u);
+TEST_F(OperationsTest, HostileFolderNamesArriveAsTheyAre) {
+  for (const wchar_t* name : kHostileNames) {
+    const std::wstring folder = std::wstring(L"/sdcard/") + name;
+    MakeDeviceDir(kSerial, std::wstring(L"/") + name);
+    EXPECT_TRUE(IsFolder(DeviceFile(kSerial, folder))) << WideToUtf8(name);
+    // A backslash is a separator for MakeDeviceDirs; other names arrive whole.
+    std::wstring last = folder;
+    if (std::wstring(name).find(L'\\') == std::wstring::npos) {
+      MakeDeviceDirs(kSerial, std::wstring(name) + L"/sub");
+      last = folder + L"/sub";
+      EXPECT_TRUE(IsFolder(DeviceFile(kSerial, last))) << WideToUtf8(name);
     }
-    ExpectNoInjection();
+    // The device's sh reads one command with one literal word.
+    const auto runs = Runs();
+    EXPECT_EQ(fakeadb::ParseShellWords(runs.back().shellCommand).words, (Args{L"mkdir", last}));
+    EXPECT_EQ(runs.back().argv.size(), 5u);
+  }
+  ExpectNoInjection();
 }
 
-TEST_F(OperationsTest, HostileFileNamesArriveAsTheyAre)
-{
-    // Only names Windows allows can be local files.
-    const wchar_t* const names[] = {L"a b.obb", L"it's.obb", L"$(reboot).obb", L"`id`.obb", L"a;b&c.obb",
-                                    L"(x).obb", L"数据 包.obb", L"😀.obb", L"-rf.obb"};
-    MakeDeviceDirs(kSerial, L"Android/obb/com.x");
-    for (const wchar_t* name : names) {
-        const std::wstring local = LocalFile(name, "data of " + WideToUtf8(name));
-        EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/Android/obb/com.x/"), 1) << WideToUtf8(name);
-        const std::wstring target = std::wstring(L"/sdcard/Android/obb/com.x/") + name;
-        EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"push", local, target}));
-        EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, target)), "data of " + WideToUtf8(name));
-    }
-    ExpectNoInjection();
+TEST_F(OperationsTest, HostileFileNamesArriveAsTheyAre) {
+  // Only names Windows allows can be local files.
+  const wchar_t* const names[] = {L"a b.obb", L"it's.obb",    L"$(reboot).obb", L"`id`.obb", L"a;b&c.obb",
+                                  L"(x).obb", L"数据 包.obb", L"😀.obb",         L"-rf.obb"};
+  MakeDeviceDirs(kSerial, L"Android/obb/com.x");
+  for (const wchar_t* name : names) {
+    const std::wstring local = LocalFile(name, "data of " + WideToUtf8(name));
+    EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/Android/obb/com.x/"), 1) << WideToUtf8(name);
+    const std::wstring target = std::wstring(L"/sdcard/Android/obb/com.x/") + name;
+    EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"push", local, target}));
+    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, target)), "data of " + WideToUtf8(name));
+  }
+  ExpectNoInjection();
 }
 
-TEST_F(OperationsTest, PushOutcomes)
-{
-    scenario.failingPushes = {L"refused.obb"};
-    WriteScenario();
-    const std::wstring good = LocalFile(L"good.obb", "12345");
-    const std::wstring refused = LocalFile(L"refused.obb", "12345");
+TEST_F(OperationsTest, PushOutcomes) {
+  scenario.failingPushes = {L"refused.obb"};
+  WriteScenario();
+  const std::wstring good = LocalFile(L"good.obb", "12345");
+  const std::wstring refused = LocalFile(L"refused.obb", "12345");
 
-    // A missing folder target: the full path makes the device create it.
-    EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/Android/obb/com.new/"), 1);
-    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/Android/obb/com.new/good.obb")), "12345");
-    // The tree upload's targets: "sdcard/" + "/sub/" lands under /sdcard/sub.
-    EXPECT_EQ(PushFile(kSerial, good, L"sdcard//sub/"), 1);
-    EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"push", good, L"/sdcard/sub/good.obb"}));
-    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/sub/good.obb")), "12345");
-    // The summary with "bytes in" comes before the error line: still a failure.
-    EXPECT_EQ(PushFile(kSerial, refused, L"/sdcard/"), -1);
-    EXPECT_EQ(PushFile(kSerial, package + L"absent.obb", L"/sdcard/"), -1);
-    EXPECT_EQ(PushFile(L"no-such-device", good, L"/sdcard/"), -1);
-    const size_t runs = Runs().size();
-    // Outside the shared storage nothing is run at all.
-    EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/../system/"), -1);
-    EXPECT_EQ(PushFile(kSerial, good, L"/data/local/"), -1);
-    EXPECT_EQ(Runs().size(), runs);
+  // A missing folder target: the full path makes the device create it.
+  EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/Android/obb/com.new/"), 1);
+  EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/Android/obb/com.new/good.obb")), "12345");
+  // The tree upload's targets: "sdcard/" + "/sub/" lands under /sdcard/sub.
+  EXPECT_EQ(PushFile(kSerial, good, L"sdcard//sub/"), 1);
+  EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"push", good, L"/sdcard/sub/good.obb"}));
+  EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/sub/good.obb")), "12345");
+  // The summary with "bytes in" comes before the error line: still a failure.
+  EXPECT_EQ(PushFile(kSerial, refused, L"/sdcard/"), -1);
+  EXPECT_EQ(PushFile(kSerial, package + L"absent.obb", L"/sdcard/"), -1);
+  EXPECT_EQ(PushFile(L"no-such-device", good, L"/sdcard/"), -1);
+  const size_t runs = Runs().size();
+  // Outside the shared storage nothing is run at all.
+  EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/../system/"), -1);
+  EXPECT_EQ(PushFile(kSerial, good, L"/data/local/"), -1);
+  EXPECT_EQ(Runs().size(), runs);
 }
 
-TEST_F(OperationsTest, PushWithoutAdbFails)
-{
-    const std::wstring good = LocalFile(L"good.obb", "1");
-    DeleteFileW(AdbPath.c_str());
-    EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/"), -1);
+TEST_F(OperationsTest, PushWithoutAdbFails) {
+  const std::wstring good = LocalFile(L"good.obb", "1");
+  DeleteFileW(AdbPath.c_str());
+  EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/"), -1);
 }
 
-TEST_F(OperationsTest, InstallApkJudgesTheSuccessLine)
-{
-    const std::wstring apk = LocalFile(L"game (v1) & more.apk", "apk");
-    EXPECT_EQ(InstallApk(kSerial, apk), 1);
-    EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"install", apk}));
-    scenario.installFails = true;
-    WriteScenario();
-    EXPECT_EQ(InstallApk(kSerial, apk), -1);
-    EXPECT_EQ(InstallApk(kSerial, package + L"absent.apk"), -1);
+TEST_F(OperationsTest, InstallApkJudgesTheSuccessLine) {
+  const std::wstring apk = LocalFile(L"game (v1) & more.apk", "apk");
+  EXPECT_EQ(InstallApk(kSerial, apk), 1);
+  EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"install", apk}));
+  scenario.installFails = true;
+  WriteScenario();
+  EXPECT_EQ(InstallApk(kSerial, apk), -1);
+  EXPECT_EQ(InstallApk(kSerial, package + L"absent.apk"), -1);
 }
 
 // %TEMP% (TMP first, as GetTempPathW reads it) points elsewhere while this lives.
 class TempRedirect {
-public:
-    explicit TempRedirect(const std::wstring& folder) : tmp(Get(L"TMP")), temp(Get(L"TEMP"))
-    {
-        SetEnvironmentVariableW(L"TMP", folder.c_str());
-        SetEnvironmentVariableW(L"TEMP", folder.c_str());
-    }
-    ~TempRedirect()
-    {
-        SetEnvironmentVariableW(L"TMP", tmp.empty() ? nullptr : tmp.c_str());
-        SetEnvironmentVariableW(L"TEMP", temp.empty() ? nullptr : temp.c_str());
-    }
+ public:
+  explicit TempRedirect(const std::wstring& folder) : tmp(Get(L"TMP")), temp(Get(L"TEMP")) {
+    SetEnvironmentVariableW(L"TMP", folder.c_str());
+    SetEnvironmentVariableW(L"TEMP", folder.c_str());
+  }
+  ~TempRedirect() {
+    SetEnvironmentVariableW(L"TMP", tmp.empty() ? nullptr : tmp.c_str());
+    SetEnvironmentVariableW(L"TEMP", temp.empty() ? nullptr : temp.c_str());
+  }
 
-private:
-    static std::wstring Get(const wchar_t* name)
-    {
-        wchar_t value[MAX_PATH] = {};
-        return GetEnvironmentVariableW(name, value, MAX_PATH) < MAX_PATH ? value : L"";
-    }
-    std::wstring tmp, temp;
+ private:
+  static std::wstring Get(const wchar_t* name) {
+    wchar_t value[MAX_PATH] = {};
+    return GetEnvironmentVariableW(name, value, MAX_PATH) < MAX_PATH ? value : L"";
+  }
+  std::wstring tmp, temp;
 };
 
 bool FolderIsEmpty(const std::wstring& folder) { return harness::ListFolder(folder).empty(); }
@@ -183,106 +171,102 @@ bool FolderIsEmpty(const std::wstring& folder) { return harness::ListFolder(fold
 // adb 1.0.40 mangles a name that is not ASCII when it pushes the APK to
 // /data/local/tmp/NAME, so adb gets a copy under an ASCII name, in a folder
 // of its own under %TEMP%, and nothing of it stays there.
-TEST_F(OperationsTest, InstallApkHandsAdbAnAsciiCopyOfANameThatIsNotAscii)
-{
-    const std::wstring temp = package + L"temp\\";
-    CreateDirectoryW(temp.c_str(), nullptr);
-    const TempRedirect redirect(temp);
-    const std::wstring apk = LocalFile(L"游戏 安装包.apk", "the apk's bytes");
-    SetFileAttributesW(apk.c_str(), FILE_ATTRIBUTE_READONLY);   // the copy is read-only too
+TEST_F(OperationsTest, InstallApkHandsAdbAnAsciiCopyOfANameThatIsNotAscii) {
+  const std::wstring temp = package + L"temp\\";
+  CreateDirectoryW(temp.c_str(), nullptr);
+  const TempRedirect redirect(temp);
+  const std::wstring apk = LocalFile(L"游戏 安装包.apk", "the apk's bytes");
+  SetFileAttributesW(apk.c_str(), FILE_ATTRIBUTE_READONLY);  // the copy is read-only too
 
-    EXPECT_EQ(InstallApk(kSerial, apk), 1);
-    ASSERT_EQ(Commands().size(), 1u);
-    const Args sent = Commands()[0];
-    ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[3].rfind(temp, 0), 0u) << WideToUtf8(sent[3]);
-    EXPECT_EQ(sent[3].substr(sent[3].find_last_of(L'\\') + 1), L"package.apk");
-    EXPECT_NE(sent[3].find_last_of(L'\\'), temp.size() - 1) << "not in a folder of its own";
-    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/data/app/package.apk")), "the apk's bytes");
-    EXPECT_TRUE(FolderIsEmpty(temp));
+  EXPECT_EQ(InstallApk(kSerial, apk), 1);
+  ASSERT_EQ(Commands().size(), 1u);
+  const Args sent = Commands()[0];
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[3].rfind(temp, 0), 0u) << WideToUtf8(sent[3]);
+  EXPECT_EQ(sent[3].substr(sent[3].find_last_of(L'\\') + 1), L"package.apk");
+  EXPECT_NE(sent[3].find_last_of(L'\\'), temp.size() - 1) << "not in a folder of its own";
+  EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/data/app/package.apk")), "the apk's bytes");
+  EXPECT_TRUE(FolderIsEmpty(temp));
 
-    scenario.installFails = true;
-    WriteScenario();
-    EXPECT_EQ(InstallApk(kSerial, apk), -1);
-    EXPECT_TRUE(FolderIsEmpty(temp));
+  scenario.installFails = true;
+  WriteScenario();
+  EXPECT_EQ(InstallApk(kSerial, apk), -1);
+  EXPECT_TRUE(FolderIsEmpty(temp));
 
-    // No copy, no install: adb is not even asked.
-    const size_t runs = Commands().size();
-    const TempRedirect missing(package + L"no such folder\\");
-    EXPECT_EQ(InstallApk(kSerial, apk), -1);
-    EXPECT_EQ(Commands().size(), runs);
-    SetFileAttributesW(apk.c_str(), FILE_ATTRIBUTE_NORMAL);
+  // No copy, no install: adb is not even asked.
+  const size_t runs = Commands().size();
+  const TempRedirect missing(package + L"no such folder\\");
+  EXPECT_EQ(InstallApk(kSerial, apk), -1);
+  EXPECT_EQ(Commands().size(), runs);
+  SetFileAttributesW(apk.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // A process id that named a process which has ended.
-DWORD EndedProcessId()
-{
-    STARTUPINFOW startup = {sizeof startup};
-    PROCESS_INFORMATION info = {};
-    std::wstring commandLine = L"adb version";
-    if (!CreateProcessW(AdbPath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &info)) {
-        return 0;
-    }
-    WaitForSingleObject(info.hProcess, 10000);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return info.dwProcessId;
+DWORD EndedProcessId() {
+  STARTUPINFOW startup = {sizeof startup};
+  PROCESS_INFORMATION info = {};
+  std::wstring commandLine = L"adb version";
+  if (!CreateProcessW(AdbPath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                      &startup, &info)) {
+    return 0;
+  }
+  WaitForSingleObject(info.hProcess, 10000);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return info.dwProcessId;
 }
 
-TEST_F(OperationsTest, ApkCopiesOfEndedRunsAreRemovedAndNothingElse)
-{
-    const std::wstring temp = package + L"temp\\";
-    CreateDirectoryW(temp.c_str(), nullptr);
-    const TempRedirect redirect(temp);
-    const DWORD ended = EndedProcessId();
-    ASSERT_NE(ended, 0u);
-    const auto copyIn = [&](const std::wstring& folder, const std::wstring& name) {
-        CreateDirectoryW((temp + folder).c_str(), nullptr);
-        harness::WriteAll(temp + folder + L"\\" + name, "apk");
-        SetFileAttributesW((temp + folder + L"\\" + name).c_str(), FILE_ATTRIBUTE_READONLY);
-    };
-    const std::wstring leftover = L"tarvel-apk-" + std::to_wstring(ended) + L"-1-1";
-    const std::wstring running = L"tarvel-apk-" + std::to_wstring(GetCurrentProcessId()) + L"-1-1";
-    const std::wstring foreign = L"tarvel-" + std::to_wstring(ended) + L"-1-1";
-    const std::wstring notOurs = L"tarvel-apk-" + std::to_wstring(ended) + L"-2-2";
-    copyIn(leftover, L"package.apk");
-    copyIn(running, L"package.apk");
-    copyIn(foreign, L"package.apk");
-    copyIn(notOurs, L"package.apk");
-    copyIn(notOurs + L"\\sub", L"keep.txt");
+TEST_F(OperationsTest, ApkCopiesOfEndedRunsAreRemovedAndNothingElse) {
+  const std::wstring temp = package + L"temp\\";
+  CreateDirectoryW(temp.c_str(), nullptr);
+  const TempRedirect redirect(temp);
+  const DWORD ended = EndedProcessId();
+  ASSERT_NE(ended, 0u);
+  const auto copyIn = [&](const std::wstring& folder, const std::wstring& name) {
+    CreateDirectoryW((temp + folder).c_str(), nullptr);
+    harness::WriteAll(temp + folder + L"\\" + name, "apk");
+    SetFileAttributesW((temp + folder + L"\\" + name).c_str(), FILE_ATTRIBUTE_READONLY);
+  };
+  const std::wstring leftover = L"tarvel-apk-" + std::to_wstring(ended) + L"-1-1";
+  const std::wstring running = L"tarvel-apk-" + std::to_wstring(GetCurrentProcessId()) + L"-1-1";
+  const std::wstring foreign = L"tarvel-" + std::to_wstring(ended) + L"-1-1";
+  const std::wstring notOurs = L"tarvel-apk-" + std::to_wstring(ended) + L"-2-2";
+  copyIn(leftover, L"package.apk");
+  copyIn(running, L"package.apk");
+  copyIn(foreign, L"package.apk");
+  copyIn(notOurs, L"package.apk");
+  copyIn(notOurs + L"\\sub", L"keep.txt");
 
-    RemoveLeftoverApkCopies();
-    EXPECT_EQ(GetFileAttributesW((temp + leftover).c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_TRUE(FileExists(temp + running + L"\\package.apk")) << "its run still needs it";
-    EXPECT_TRUE(FileExists(temp + foreign + L"\\package.apk")) << "not one of ours";
-    EXPECT_TRUE(FileExists(temp + notOurs + L"\\sub\\keep.txt")) << "nothing below a subfolder is touched";
+  RemoveLeftoverApkCopies();
+  EXPECT_EQ(GetFileAttributesW((temp + leftover).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(FileExists(temp + running + L"\\package.apk")) << "its run still needs it";
+  EXPECT_TRUE(FileExists(temp + foreign + L"\\package.apk")) << "not one of ours";
+  EXPECT_TRUE(FileExists(temp + notOurs + L"\\sub\\keep.txt")) << "nothing below a subfolder is touched";
 }
 
 class CountFilesTest : public PackageFixture {};
 
-TEST_F(CountFilesTest, CountsEveryFileOfTheTreeButNoLinkedFolder)
-{
-    const std::wstring top = package + L"sdcard\\";
-    CreateDirectoryW(top.c_str(), nullptr);
-    CreateDirectoryW((top + L"sub").c_str(), nullptr);
-    CreateDirectoryW((top + L"sub\\deeper").c_str(), nullptr);
-    CreateDirectoryW((top + L"empty").c_str(), nullptr);
-    LocalFile(L"sdcard\\a.txt", "a");
-    LocalFile(L"sdcard\\sub\\b.txt", "b");
-    LocalFile(L"sdcard\\sub\\deeper\\c 中.txt", "c");
-    const std::wstring hidden = LocalFile(L"sdcard\\sub\\hidden.dat", "h");
-    SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    EXPECT_EQ(CountFiles(top), 4);
-    EXPECT_EQ(CountFiles(top + L"sub\\"), 3);
-    EXPECT_EQ(CountFiles(top + L"empty\\"), 0);
-    EXPECT_EQ(CountFiles(package + L"missing\\"), 0);
+TEST_F(CountFilesTest, CountsEveryFileOfTheTreeButNoLinkedFolder) {
+  const std::wstring top = package + L"sdcard\\";
+  CreateDirectoryW(top.c_str(), nullptr);
+  CreateDirectoryW((top + L"sub").c_str(), nullptr);
+  CreateDirectoryW((top + L"sub\\deeper").c_str(), nullptr);
+  CreateDirectoryW((top + L"empty").c_str(), nullptr);
+  LocalFile(L"sdcard\\a.txt", "a");
+  LocalFile(L"sdcard\\sub\\b.txt", "b");
+  LocalFile(L"sdcard\\sub\\deeper\\c 中.txt", "c");
+  const std::wstring hidden = LocalFile(L"sdcard\\sub\\hidden.dat", "h");
+  SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  EXPECT_EQ(CountFiles(top), 4);
+  EXPECT_EQ(CountFiles(top + L"sub\\"), 3);
+  EXPECT_EQ(CountFiles(top + L"empty\\"), 0);
+  EXPECT_EQ(CountFiles(package + L"missing\\"), 0);
 
-    // A folder link back to the top would count for ever if it were walked.
-    if (CreateSymbolicLinkW((top + L"loop").c_str(), top.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
-        EXPECT_EQ(CountFiles(top), 4);
-        RemoveDirectoryW((top + L"loop").c_str());
-    }
+  // A folder link back to the top would count for ever if it were walked.
+  if (CreateSymbolicLinkW((top + L"loop").c_str(), top.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+    EXPECT_EQ(CountFiles(top), 4);
+    RemoveDirectoryW((top + L"loop").c_str());
+  }
 }
 
 }  // namespace

@@ -12,56 +12,51 @@
 #include "tests/fakeadb/FakeAdbScenario.h"
 
 class PackageFixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        static int counter = 0;
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        package = std::wstring(temp) + L"tarvel-bridge-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                  std::to_wstring(++counter) + L"\\";
-        fakeadb::ClearState(package);
-        CreateDirectoryW(package.c_str(), nullptr);
-        ASSERT_TRUE(fakeadb::InstallAsAdb(package)) << "simulated adb not found";
-        AdbPath = package + L"adb.exe";
-        scenario.stateFolder = package + L"state\\";
-        scenario.daemonRunning = true;
-        WriteScenario();
-    }
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    package = std::wstring(temp) + L"tarvel-bridge-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(++counter) + L"\\";
+    fakeadb::ClearState(package);
+    CreateDirectoryW(package.c_str(), nullptr);
+    ASSERT_TRUE(fakeadb::InstallAsAdb(package)) << "simulated adb not found";
+    AdbPath = package + L"adb.exe";
+    scenario.stateFolder = package + L"state\\";
+    scenario.daemonRunning = true;
+    WriteScenario();
+  }
 
-    void TearDown() override { fakeadb::ClearState(package); }
+  void TearDown() override { fakeadb::ClearState(package); }
 
-    void WriteScenario() { scenario.Write(package + L"fakeadb.ini"); }
-    std::vector<fakeadb::Run> Runs() const { return fakeadb::ReadLog(scenario.stateFolder); }
-    // The arguments of every run after the program name.
-    std::vector<std::vector<std::wstring>> Commands() const
-    {
-        std::vector<std::vector<std::wstring>> commands;
-        for (const auto& run : Runs()) {
-            EXPECT_TRUE(run.crtAgrees) << "the C runtime split this otherwise: " << run.commandLine.size();
-            commands.emplace_back(run.argv.begin() + (run.argv.empty() ? 0 : 1), run.argv.end());
-        }
-        return commands;
+  void WriteScenario() { scenario.Write(package + L"fakeadb.ini"); }
+  std::vector<fakeadb::Run> Runs() const { return fakeadb::ReadLog(scenario.stateFolder); }
+  // The arguments of every run after the program name.
+  std::vector<std::vector<std::wstring>> Commands() const {
+    std::vector<std::vector<std::wstring>> commands;
+    for (const auto& run : Runs()) {
+      EXPECT_TRUE(run.crtAgrees) << "the C runtime split this otherwise: " << run.commandLine.size();
+      commands.emplace_back(run.argv.begin() + (run.argv.empty() ? 0 : 1), run.argv.end());
     }
-    std::wstring DeviceFile(const std::wstring& serial, const std::wstring& devicePath) const
-    {
-        return fakeadb::DeviceFile(scenario.stateFolder, serial, devicePath);
-    }
-    static bool IsFolder(const std::wstring& path)
-    {
-        const DWORD a = GetFileAttributesW(path.c_str());
-        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-    }
-    // Writes a local file into the package folder and gives its full path.
-    std::wstring LocalFile(const std::wstring& name, const std::string& content) const
-    {
-        const std::wstring path = package + name;
-        harness::WriteAll(path, content);
-        return path;
-    }
+    return commands;
+  }
+  std::wstring DeviceFile(const std::wstring& serial, const std::wstring& devicePath) const {
+    return fakeadb::DeviceFile(scenario.stateFolder, serial, devicePath);
+  }
+  static bool IsFolder(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  // Writes a local file into the package folder and gives its full path.
+  std::wstring LocalFile(const std::wstring& name, const std::string& content) const {
+    const std::wstring path = package + name;
+    harness::WriteAll(path, content);
+    return path;
+  }
 
-    std::wstring package;   // ends with a backslash
-    fakeadb::Scenario scenario;
+  std::wstring package;  // ends with a backslash
+  fakeadb::Scenario scenario;
 };
 
 inline std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }

@@ -7,18 +7,17 @@
 #include "bridge/DeviceChoice.h"
 
 struct ScriptedPicker {
-    int clickedRow = -1;
-    std::vector<std::vector<std::wstring>> shown;
+  int clickedRow = -1;
+  std::vector<std::vector<std::wstring>> shown;
 
-    // Lives no longer than this object.
-    DevicePicker Picker()
-    {
-        return [this](const std::vector<std::wstring>& serials) {
-            shown.push_back(serials);
-            if (clickedRow < 0 || static_cast<size_t>(clickedRow) >= serials.size()) {
-                return std::wstring(L"-1");
-            }
-            return serials[static_cast<size_t>(clickedRow)];
-        };
-    }
+  // Lives no longer than this object.
+  DevicePicker Picker() {
+    return [this](const std::vector<std::wstring>& serials) {
+      shown.push_back(serials);
+      if (clickedRow < 0 || static_cast<size_t>(clickedRow) >= serials.size()) {
+        return std::wstring(L"-1");
+      }
+      return serials[static_cast<size_t>(clickedRow)];
+    };
+  }
 };

@@ -21,10 +21,10 @@ void MakeDpiAware();
 int ScreenDpi();
 
 struct WindowQuery {
-  std::wstring caption;          // exact caption, or its start with prefix
+  std::wstring caption;  // exact caption, or its start with prefix
   bool prefix = false;
-  std::wstring className;        // empty: any class
-  DWORD processId = 0;           // 0: any process
+  std::wstring className;  // empty: any class
+  DWORD processId = 0;     // 0: any process
   bool visibleOnly = true;
 };
 
@@ -40,7 +40,7 @@ struct ControlInfo {
   std::wstring className;
   std::wstring text;
   int id = 0;
-  RECT rect{};        // in the top-level window's client coordinates
+  RECT rect{};  // in the top-level window's client coordinates
   bool visible = false;
   bool enabled = false;
 };

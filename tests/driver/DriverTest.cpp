@@ -111,7 +111,8 @@ TEST_F(SampleWindow, ReadsListRowsAndPicksOneWithTheMouse) {
       {L"emulator-5554", L"device"}, {L"R58M123", L"device"}, {L"第三台", L"offline"}};
   EXPECT_EQ(drive::ReadListRows(list), expected);
   ASSERT_TRUE(drive::PickListRow(list, 1));
-  EXPECT_TRUE(drive::WaitText(label_, L"点了 R58M123", kWaitMs)) << "NM_CLICK did not arrive: " << drive::ReadText(label_);
+  EXPECT_TRUE(drive::WaitText(label_, L"点了 R58M123", kWaitMs))
+      << "NM_CLICK did not arrive: " << drive::ReadText(label_);
   ASSERT_TRUE(drive::PickListRow(list, 2));
   EXPECT_TRUE(drive::WaitText(label_, L"点了 第三台", kWaitMs)) << drive::ReadText(label_);
 }

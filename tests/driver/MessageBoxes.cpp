@@ -91,12 +91,18 @@ bool ReadBox(HWND hwnd, MessageBoxInfo& box) {
 
 const wchar_t* BoxIconName(BoxIcon icon) {
   switch (icon) {
-    case BoxIcon::None: return L"none";
-    case BoxIcon::Information: return L"information";
-    case BoxIcon::Warning: return L"warning";
-    case BoxIcon::Error: return L"error";
-    case BoxIcon::Question: return L"question";
-    case BoxIcon::Unknown: break;
+    case BoxIcon::None:
+      return L"none";
+    case BoxIcon::Information:
+      return L"information";
+    case BoxIcon::Warning:
+      return L"warning";
+    case BoxIcon::Error:
+      return L"error";
+    case BoxIcon::Question:
+      return L"question";
+    case BoxIcon::Unknown:
+      break;
   }
   return L"unknown";
 }

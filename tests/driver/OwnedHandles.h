@@ -80,7 +80,7 @@ class PixelBuffer {
  private:
   int width_, height_;
   UniqueMemoryDc dc_;
-  UniqueBitmap bitmap_;   // after dc_, so it is deleted first
+  UniqueBitmap bitmap_;  // after dc_, so it is deleted first
   HGDIOBJ old_ = nullptr;
   void* bits_ = nullptr;
 };

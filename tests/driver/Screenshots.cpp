@@ -22,7 +22,8 @@ bool SaveScreenRect(const RECT& rect, const std::wstring& pngPath) {
     rgb.push_back(static_cast<std::uint8_t>(p[i]));
   }
   const auto png = EncodePng(width, height, rgb);
-  OwnedHandle file(CreateFileW(pngPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  OwnedHandle file(
+      CreateFileW(pngPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   DWORD written = 0;
   return WriteFile(file.get(), png.data(), static_cast<DWORD>(png.size()), &written, nullptr) && written == png.size();

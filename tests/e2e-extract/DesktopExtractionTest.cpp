@@ -41,7 +41,7 @@ std::string Instructions(const std::vector<std::wstring>& lines) {
 struct PackageContent {
   bool ini = true;
   std::wstring displayName;
-  std::wstring apkName = L"demo.apk";   // Main/Name, before encoding
+  std::wstring apkName = L"demo.apk";  // Main/Name, before encoding
   std::wstring obbId = L"com.demo.puzzle";
   std::vector<std::wstring> obbFiles;
   bool sdcard = false;
@@ -54,9 +54,9 @@ class DesktopExtraction : public ::testing::Test {
     // A desktop that links to the Linux home would take the test's files there.
     ASSERT_TRUE(extract::IsPlainFolder(desktop_)) << "the desktop is a link: " << WideToUtf8(desktop_);
     package_ = std::make_unique<harness::PackageFolder>(L"extract_desktop");
-    package_->scenario.connect = fakeadb::ConnectResult::Nothing;   // no device: the window settles at once
+    package_->scenario.connect = fakeadb::ConnectResult::Nothing;  // no device: the window settles at once
     ASSERT_TRUE(package_->Install());
-    WriteIni(PackageContent{});   // an id, so no question at start
+    WriteIni(PackageContent{});  // an id, so no question at start
     run_ = std::make_unique<harness::TarvelRun>();
     ASSERT_TRUE(run_->Start(*package_));
     window_ = run_->WaitWindow(harness::MainCaption());
@@ -64,7 +64,7 @@ class DesktopExtraction : public ::testing::Test {
   }
 
   static void TearDownTestSuite() {
-    run_.reset();   // ends Tarvel if a case left it hanging
+    run_.reset();  // ends Tarvel if a case left it hanging
     package_.reset();
   }
 
@@ -167,9 +167,13 @@ std::unique_ptr<harness::TarvelRun> DesktopExtraction::run_;
 HWND DesktopExtraction::window_ = nullptr;
 
 using Tree = std::set<std::wstring>;
-const Tree kSdcardTree{L"sdcard\\", L"sdcard\\Android\\", L"sdcard\\Android\\data\\",
-                       L"sdcard\\Android\\data\\com.demo\\", L"sdcard\\Android\\data\\com.demo\\存档.dat",
-                       L"sdcard\\readme.txt", L"sdcard\\空目录\\"};
+const Tree kSdcardTree{L"sdcard\\",
+                       L"sdcard\\Android\\",
+                       L"sdcard\\Android\\data\\",
+                       L"sdcard\\Android\\data\\com.demo\\",
+                       L"sdcard\\Android\\data\\com.demo\\存档.dat",
+                       L"sdcard\\readme.txt",
+                       L"sdcard\\空目录\\"};
 
 Tree Union(Tree a, const Tree& b) {
   a.insert(b.begin(), b.end());
@@ -185,9 +189,13 @@ TEST_F(DesktopExtraction, EachLayoutGetsItsFilesAndNumberedLines) {
   } layouts[] = {
       {L"布局 无sdcard无obb", false, {}, {kApkLine, std::wstring(L"2") + kStartLine}},
       {L"布局 有sdcard无obb", true, {}, {kApkLine, L"2" + std::wstring(kSdcardLine), L"3" + std::wstring(kStartLine)}},
-      {L"布局 无sdcard有obb", false, {L"main.1.com.demo.obb", L"补丁.obb"},
+      {L"布局 无sdcard有obb",
+       false,
+       {L"main.1.com.demo.obb", L"补丁.obb"},
        {kApkLine, ObbLine(2, L"com.demo.puzzle"), L"3" + std::wstring(kStartLine)}},
-      {L"布局 有sdcard有obb", true, {L"main.1.com.demo.obb"},
+      {L"布局 有sdcard有obb",
+       true,
+       {L"main.1.com.demo.obb"},
        {kApkLine, L"2" + std::wstring(kSdcardLine), ObbLine(3, L"com.demo.puzzle"), L"4" + std::wstring(kStartLine)}},
   };
   for (const auto& layout : layouts) {
@@ -197,7 +205,7 @@ TEST_F(DesktopExtraction, EachLayoutGetsItsFilesAndNumberedLines) {
     content.sdcard = layout.sdcard;
     content.obbFiles = layout.obbFiles;
     MakePackage(content);
-    package_->WriteFile(L"other.txt", "not copied");   // only named files travel
+    package_->WriteFile(L"other.txt", "not copied");  // only named files travel
     ExtractAndCancel(layout.name);
 
     const std::wstring target = Target(layout.name);
@@ -233,7 +241,7 @@ TEST_F(DesktopExtraction, ApkOutsideThePackageOrMissingIsNamedButNotCopied) {
       {L"..\\elsewhere\\outside.apk", L"outside.apk"},
       {L"../elsewhere/outside.apk", L"outside.apk"},
       {absolute, L"outside.apk"},
-      {L"Z:outside.apk", L"outside.apk"},   // the current folder of drive Z: is elsewhere
+      {L"Z:outside.apk", L"outside.apk"},  // the current folder of drive Z: is elsewhere
   };
   int i = 0;
   for (const auto& c : cases) {
@@ -277,7 +285,8 @@ TEST_F(DesktopExtraction, ObbIdGoesIntoTheLineUnchanged) {
     EXPECT_EQ(harness::ReadAll(Target(content.displayName) + L"使用说明.txt"),
               Instructions({kApkLine, ObbLine(2, obbId), L"3" + std::wstring(kStartLine)}));
   }
-  EXPECT_NE(harness::ReadAll(Target(L"OBB编号[-1]") + L"使用说明.txt").find("/sdcard/Android/obb/-1/"), std::string::npos);
+  EXPECT_NE(harness::ReadAll(Target(L"OBB编号[-1]") + L"使用说明.txt").find("/sdcard/Android/obb/-1/"),
+            std::string::npos);
   EXPECT_NE(harness::ReadAll(Target(L"OBB编号[]") + L"使用说明.txt").find("/sdcard/Android/obb//"), std::string::npos);
 }
 
@@ -310,7 +319,7 @@ TEST_F(DesktopExtraction, SecondRunOverwritesWithoutAskingAndKeepsOtherFiles) {
   package_->WriteFile(L"demo.apk", "APK bytes 2");
   package_->WriteFile(L"main.obb", "OBB 2");
   package_->WriteFile(L"sdcard\\readme.txt", "sd 2");
-  ExtractAndCancel(content.displayName);   // the final question is the only box
+  ExtractAndCancel(content.displayName);  // the final question is the only box
 
   EXPECT_EQ(extract::Tree(target), Union(kSdcardTree, Tree{L"obb\\", L"obb\\main.obb", L"obb\\old.obb", L"demo.apk",
                                                            L"使用说明.txt", L"我的笔记.txt"}));
@@ -382,7 +391,7 @@ TEST_F(DesktopExtraction, CancelOpensNothingOkOpensTheFolder) {
   content.displayName = L"打开查看";
   MakePackage(content);
   ExtractAndCancel(content.displayName);
-  drive::WindowQuery viewer;   // Wine's file manager shows the folder's name
+  drive::WindowQuery viewer;  // Wine's file manager shows the folder's name
   viewer.caption = content.displayName;
   EXPECT_EQ(drive::WaitTopWindow(viewer, 3000), nullptr) << "Cancel opened the folder";
 

@@ -28,7 +28,7 @@ HWND JobLabel(HWND window) {
 }
 
 class InteractiveJob : public ::testing::Test {
-protected:
+ protected:
   InteractiveJob() : package(std::wstring(L"jobs_") + TestName()) { package.scenario.devices = {{kSerial}}; }
 
   // Starts Tarvel and presses the install button once the window is up.
@@ -61,12 +61,15 @@ protected:
 
   int CountVerb(const std::wstring& verb) const {
     const auto runs = DeviceRuns(package);
-    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [&](const DeviceRun& r) { return r.verb == verb; }));
+    return static_cast<int>(
+        std::count_if(runs.begin(), runs.end(), [&](const DeviceRun& r) { return r.verb == verb; }));
   }
 
   void ExpectEveryFileArrived(const std::wstring& serial = kSerial) {
-    for (const auto& f : ObbFiles()) EXPECT_TRUE(package.DeviceBytes(serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
-    for (const auto& f : TreeFiles()) EXPECT_TRUE(package.DeviceBytes(serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
+    for (const auto& f : ObbFiles())
+      EXPECT_TRUE(package.DeviceBytes(serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
+    for (const auto& f : TreeFiles())
+      EXPECT_TRUE(package.DeviceBytes(serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
     for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(package.DeviceFolderExists(serial, TreeTarget(d))) << d;
     EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
   }
@@ -158,7 +161,7 @@ TEST_F(InteractiveJob, CancelAtTheConfirmationRunsNothing) {
   ASSERT_EQ(box.text, kConfirm);
   EXPECT_EQ(box.buttons.size(), 2u);
   ASSERT_TRUE(Answer(box, IDCANCEL));
-  Sleep(1000);   // a job, had one started, would have run adb by now
+  Sleep(1000);  // a job, had one started, would have run adb by now
   EXPECT_TRUE(DeviceRuns(package).empty());
   EXPECT_EQ(drive::ReadText(JobLabel(window)), L"状态:准备就绪.");
   EXPECT_FALSE(run.WaitMessageBox(box, 0));
@@ -170,7 +173,8 @@ TEST_F(InteractiveJob, WithoutObbFolderStillUploadsTheTree) {
   Confirm();
   ExpectVerdict(L"安装成功。", drive::BoxIcon::Information, L"状态:安装成功");
   for (const auto& r : DeviceRuns(package)) EXPECT_EQ(r.device.find(L"/obb"), std::wstring::npos) << r.device;
-  for (const auto& f : TreeFiles()) EXPECT_TRUE(package.DeviceBytes(kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : TreeFiles())
+    EXPECT_TRUE(package.DeviceBytes(kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
   EXPECT_EQ(CountVerb(L"install"), 1);
 }
 
@@ -179,7 +183,7 @@ TEST_F(InteractiveJob, WithoutObbFolderStillUploadsTheTree) {
 struct Failure {
   const char* name;
   void (*arrange)(harness::PackageFolder&);
-  int installs;   // runs of "adb install"
+  int installs;  // runs of "adb install"
 };
 
 const Failure kFailures[] = {
@@ -187,7 +191,10 @@ const Failure kFailures[] = {
     {"a push in the tree", [](harness::PackageFolder& p) { p.scenario.failingPushes = {L"存档1.sav"}; }, 1},
     {"the APK install", [](harness::PackageFolder& p) { p.scenario.installFails = true; }, 1},
     {"an APK named outside the package",
-     [](harness::PackageFolder& p) { p.WriteIni("[Main]\r\nName=" + harness::Base64("..\\demo.apk") + "\r\nobbId=com.demo.puzzle\r\n"); }, 0},
+     [](harness::PackageFolder& p) {
+       p.WriteIni("[Main]\r\nName=" + harness::Base64("..\\demo.apk") + "\r\nobbId=com.demo.puzzle\r\n");
+     },
+     0},
     {"an APK that is not there", [](harness::PackageFolder& p) { DeleteFileW((p.path() + L"demo.apk").c_str()); }, 0},
 };
 
@@ -238,7 +245,7 @@ TEST_F(InteractiveJob, ASecondJobBesideTheFirstKeepsEachOnItsDevice) {
     ASSERT_TRUE(drive::PickListRow(list, row));
     ASSERT_TRUE(drive::WaitNoTopWindow({harness::kPickerCaption, false, L"", run.id()}, harness::kWindowWaitMs));
   };
-  pick(0);   // the window's own connection at start
+  pick(0);  // the window's own connection at start
   window = run.WaitWindow(harness::MainCaption());
   ASSERT_NE(window, nullptr);
   for (int row : {0, 1}) {

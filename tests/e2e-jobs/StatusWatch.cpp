@@ -86,7 +86,7 @@ int wmain(int argc, wchar_t** argv) {
     EnumWindows(OnViewer, reinterpret_cast<LPARAM>(&viewer));
     if (viewer) {
       PrintLine(L"tutorial: " + ReadText(viewer));
-      Sleep(1000);   // long enough for a screenshot
+      Sleep(1000);  // long enough for a screenshot
       PostMessageW(viewer, WM_CLOSE, 0, 0);
       break;
     }

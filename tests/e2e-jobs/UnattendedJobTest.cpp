@@ -13,7 +13,7 @@ using namespace harness;
 namespace {
 
 class UnattendedJob : public ::testing::Test {
-protected:
+ protected:
   UnattendedJob() : package(std::wstring(L"jobs_") + TestName()) { package.scenario.devices = {{kSerial}}; }
   ~UnattendedJob() override { CloseTutorial(); }
 
@@ -45,7 +45,8 @@ protected:
 
   int Pushes() const {
     const auto runs = DeviceRuns(package);
-    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const DeviceRun& r) { return r.verb == L"push"; }));
+    return static_cast<int>(
+        std::count_if(runs.begin(), runs.end(), [](const DeviceRun& r) { return r.verb == L"push"; }));
   }
 
   harness::PackageFolder package;
@@ -61,11 +62,13 @@ TEST_F(UnattendedJob, UploadsTheDataOpensTheTutorialAndEnds) {
   drive::MessageBoxInfo box;
   EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box));
 
-  for (const auto& f : ObbFiles()) EXPECT_TRUE(package.DeviceBytes(kSerial, ObbTarget(f.relative)) == f.bytes) << f.relative;
-  for (const auto& f : TreeFiles()) EXPECT_TRUE(package.DeviceBytes(kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : ObbFiles())
+    EXPECT_TRUE(package.DeviceBytes(kSerial, ObbTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : TreeFiles())
+    EXPECT_TRUE(package.DeviceBytes(kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
   for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(package.DeviceFolderExists(kSerial, TreeTarget(d)));
   EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
-  for (const auto& r : DeviceRuns(package)) EXPECT_NE(r.verb, L"install");   // never the APK here
+  for (const auto& r : DeviceRuns(package)) EXPECT_NE(r.verb, L"install");  // never the APK here
 }
 
 TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
@@ -77,7 +80,7 @@ TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
   EXPECT_EQ(box.text, kRetry);
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
   EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, L"状态:")), L"状态:当前没有连接任何设备");
-  ASSERT_TRUE(Answer(box, IDOK));   // still none: asked again
+  ASSERT_TRUE(Answer(box, IDOK));  // still none: asked again
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
   EXPECT_EQ(box.text, kRetry);
 
@@ -101,8 +104,10 @@ TEST_F(UnattendedJob, AnEmulatorOnItsOwnPortGetsTheDataWithNothingTyped) {
   EXPECT_EQ(WaitExit(), 0);
   drive::MessageBoxInfo box;
   EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box)) << "no retry box";
-  for (const auto& f : ObbFiles()) EXPECT_TRUE(package.DeviceBytes(serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
-  for (const auto& f : TreeFiles()) EXPECT_TRUE(package.DeviceBytes(serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : ObbFiles())
+    EXPECT_TRUE(package.DeviceBytes(serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
+  for (const auto& f : TreeFiles())
+    EXPECT_TRUE(package.DeviceBytes(serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
   for (const auto& r : DeviceRuns(package)) EXPECT_EQ(r.serial, serial);
   EXPECT_EQ(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
 }
@@ -186,7 +191,7 @@ TEST_F(UnattendedJob, ClosingTheWindowDuringTheUploadEndsTheProgram) {
   ASSERT_TRUE(drive::WaitText(label, L"状态:正在复制数据包到模拟器或手机...", kJobWaitMs));
   EXPECT_EQ(run.CloseAndWait(window, 3000), 0);
   EXPECT_LT(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
-  EXPECT_EQ(WaitTutorial(500), nullptr);   // the job was cut off before its end
+  EXPECT_EQ(WaitTutorial(500), nullptr);  // the job was cut off before its end
 }
 
 }  // namespace

@@ -52,9 +52,9 @@ void ExpectLayout(HWND window, const std::vector<Place>& places) {
     RECT r{};
     GetWindowRect(control, &r);
     MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&r), 2);
-    const std::string where = WideToUtf8(p.text) + " at " + std::to_string(r.left) + "," +
-                              std::to_string(r.top) + " size " + std::to_string(r.right - r.left) + "x" +
-                              std::to_string(r.bottom - r.top) + " at " + std::to_string(dpi) + " dpi";
+    const std::string where = WideToUtf8(p.text) + " at " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                              " size " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
+                              " at " + std::to_string(dpi) + " dpi";
     EXPECT_TRUE(onePixel(r.top, scaled(p.top))) << where;
     if (p.edges != Place::RightTop) EXPECT_TRUE(onePixel(r.left, scaled(p.left))) << where;
     if (p.edges != Place::LeftTop) EXPECT_TRUE(onePixel(r.right, scaled(p.left + p.width))) << where;
@@ -177,13 +177,11 @@ struct DeviceCase {
 
 class Connection : public Shell, public ::testing::WithParamInterface<DeviceCase> {};
 
-
 // Runs of "adb connect" to any target.
 int ConnectRuns(const harness::PackageFolder& package) {
   const auto runs = package.AdbRuns();
-  return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const fakeadb::Run& r) {
-    return r.argv.size() >= 2 && r.argv[1] == L"connect";
-  }));
+  return static_cast<int>(std::count_if(
+      runs.begin(), runs.end(), [](const fakeadb::Run& r) { return r.argv.size() >= 2 && r.argv[1] == L"connect"; }));
 }
 
 TEST_P(Connection, StateLabelShowsTheOutcome) {
@@ -320,7 +318,8 @@ TEST_P(Arguments, ChooseTheWindow) {
   StartWithDevices({{kSerial}}, GetParam().commandTail);
   const std::wstring expected = GetParam().unattended ? harness::kProgressCaption : harness::MainCaption();
   EXPECT_EQ(FirstWindow(), expected);
-  if (GetParam().commandTail == L" x") EXPECT_TRUE(harness::SaveScreenshot(run.FindWindowNow(expected), L"progress-window"));
+  if (GetParam().commandTail == L" x")
+    EXPECT_TRUE(harness::SaveScreenshot(run.FindWindowNow(expected), L"progress-window"));
   const std::wstring other = GetParam().unattended ? harness::MainCaption() : harness::kProgressCaption;
   Sleep(300);
   EXPECT_EQ(run.FindWindowNow(other), nullptr);
@@ -329,11 +328,12 @@ TEST_P(Arguments, ChooseTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Shell, Arguments,
                          ::testing::Values(ArgumentCase{"none", L"", false},
                                            ArgumentCase{"empty_quotes", L" \"\"", false},
-                                           ArgumentCase{"blanks", L"   ", false},
-                                           ArgumentCase{"word", L" x", true},
+                                           ArgumentCase{"blanks", L"   ", false}, ArgumentCase{"word", L" x", true},
                                            ArgumentCase{"quoted_blank", L" \" \"", true},
                                            ArgumentCase{"empty_quotes_and_word", L" \"\" 1", true}),
-                         [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<ArgumentCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 TEST_F(Shell, ReadOnlyPackageShowsTheWriteErrorAndKeepsTheDialog) {
   package.scenario.devices = {{kSerial}};

@@ -19,626 +19,618 @@ using namespace fakeadb;
 
 namespace {
 
-constexpr UINT kCrashCode = 0xC0000005;   // an access violation's exit code
+constexpr UINT kCrashCode = 0xC0000005;  // an access violation's exit code
 
 struct ScenarioData {
-    std::wstring stateFolder;
-    std::vector<std::pair<std::wstring, std::wstring>> devices;   // serial, state
-    std::wstring connect = L"nothing";
-    bool installFails = false;
-    std::vector<std::wstring> failingPushes;
-    bool daemonRunning = false;
-    std::wstring eol = L"\r\n";
-    std::vector<std::wstring> script;
-    std::vector<std::pair<std::wstring, std::wstring>> onCommand;   // verb, action
-    long vanishAfter = -1;
-    bool storePushes = true;
-    std::vector<std::wstring> emulatorPorts;   // "adb connect 127.0.0.1:PORT" attaches these
-    std::vector<std::wstring> silentPorts;     // these accept and never answer
-    unsigned long silentMs = 10000;
+  std::wstring stateFolder;
+  std::vector<std::pair<std::wstring, std::wstring>> devices;  // serial, state
+  std::wstring connect = L"nothing";
+  bool installFails = false;
+  std::vector<std::wstring> failingPushes;
+  bool daemonRunning = false;
+  std::wstring eol = L"\r\n";
+  std::vector<std::wstring> script;
+  std::vector<std::pair<std::wstring, std::wstring>> onCommand;  // verb, action
+  long vanishAfter = -1;
+  bool storePushes = true;
+  std::vector<std::wstring> emulatorPorts;  // "adb connect 127.0.0.1:PORT" attaches these
+  std::vector<std::wstring> silentPorts;    // these accept and never answer
+  unsigned long silentMs = 10000;
 };
 
 // The system time in 100 ns units, for the benchmarks' timing of runs.
-std::wstring Now()
-{
-    FILETIME t;
-    GetSystemTimePreciseAsFileTime(&t);
-    return std::to_wstring((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+std::wstring Now() {
+  FILETIME t;
+  GetSystemTimePreciseAsFileTime(&t);
+  return std::to_wstring((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
 }
 
-std::wstring ExePath()
-{
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size())));
-    return path;
+std::wstring ExePath() {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size())));
+  return path;
 }
 
-std::wstring FolderOf(const std::wstring& path)
-{
-    return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
 
-ScenarioData LoadScenario(const std::wstring& exeFolder)
-{
-    ScenarioData s;
-    std::wstring file(32768, L'\0');
-    file.resize(GetEnvironmentVariableW(L"FAKEADB_SCENARIO", &file[0], static_cast<DWORD>(file.size())));
-    if (file.empty()) file = exeFolder + L"fakeadb.ini";
-    for (const auto& line : SplitLines(Utf8ToWide(harness::ReadAll(file)))) {
-        const size_t eq = line.find(L'=');
-        if (eq == std::wstring::npos) continue;
-        const std::wstring key = line.substr(0, eq);
-        const std::wstring raw = line.substr(eq + 1);
-        if (key == L"state") s.stateFolder = UnescapeField(raw);
-        else if (key == L"device") {
-            const auto f = SplitFields(raw);
-            s.devices.emplace_back(f[0], f.size() > 1 ? f[1] : L"device");
-        } else if (key == L"connect") s.connect = raw;
-        else if (key == L"install") s.installFails = raw == L"fail";
-        else if (key == L"pushfail") s.failingPushes.push_back(UnescapeField(raw));
-        else if (key == L"daemon") s.daemonRunning = raw == L"running";
-        else if (key == L"eol") s.eol = UnescapeField(raw);
-        else if (key == L"script") s.script.push_back(UnescapeField(raw));
-        else if (key == L"on") {
-            const std::wstring value = UnescapeField(raw);
-            const size_t blank = value.find(L' ');
-            if (blank != std::wstring::npos) s.onCommand.emplace_back(value.substr(0, blank), value.substr(blank + 1));
-        } else if (key == L"vanish") s.vanishAfter = std::wcstol(raw.c_str(), nullptr, 10);
-        else if (key == L"store") s.storePushes = raw != L"no";
-        else if (key == L"emulator") s.emulatorPorts.push_back(raw);
-        else if (key == L"silent") s.silentPorts.push_back(raw);
-        else if (key == L"silentms") s.silentMs = std::wcstoul(raw.c_str(), nullptr, 10);
-    }
-    if (s.stateFolder.empty()) s.stateFolder = exeFolder + L"fakeadb-state\\";
-    if (s.stateFolder.back() != L'\\') s.stateFolder += L'\\';
-    return s;
+ScenarioData LoadScenario(const std::wstring& exeFolder) {
+  ScenarioData s;
+  std::wstring file(32768, L'\0');
+  file.resize(GetEnvironmentVariableW(L"FAKEADB_SCENARIO", &file[0], static_cast<DWORD>(file.size())));
+  if (file.empty()) file = exeFolder + L"fakeadb.ini";
+  for (const auto& line : SplitLines(Utf8ToWide(harness::ReadAll(file)))) {
+    const size_t eq = line.find(L'=');
+    if (eq == std::wstring::npos) continue;
+    const std::wstring key = line.substr(0, eq);
+    const std::wstring raw = line.substr(eq + 1);
+    if (key == L"state")
+      s.stateFolder = UnescapeField(raw);
+    else if (key == L"device") {
+      const auto f = SplitFields(raw);
+      s.devices.emplace_back(f[0], f.size() > 1 ? f[1] : L"device");
+    } else if (key == L"connect")
+      s.connect = raw;
+    else if (key == L"install")
+      s.installFails = raw == L"fail";
+    else if (key == L"pushfail")
+      s.failingPushes.push_back(UnescapeField(raw));
+    else if (key == L"daemon")
+      s.daemonRunning = raw == L"running";
+    else if (key == L"eol")
+      s.eol = UnescapeField(raw);
+    else if (key == L"script")
+      s.script.push_back(UnescapeField(raw));
+    else if (key == L"on") {
+      const std::wstring value = UnescapeField(raw);
+      const size_t blank = value.find(L' ');
+      if (blank != std::wstring::npos) s.onCommand.emplace_back(value.substr(0, blank), value.substr(blank + 1));
+    } else if (key == L"vanish")
+      s.vanishAfter = std::wcstol(raw.c_str(), nullptr, 10);
+    else if (key == L"store")
+      s.storePushes = raw != L"no";
+    else if (key == L"emulator")
+      s.emulatorPorts.push_back(raw);
+    else if (key == L"silent")
+      s.silentPorts.push_back(raw);
+    else if (key == L"silentms")
+      s.silentMs = std::wcstoul(raw.c_str(), nullptr, 10);
+  }
+  if (s.stateFolder.empty()) s.stateFolder = exeFolder + L"fakeadb-state\\";
+  if (s.stateFolder.back() != L'\\') s.stateFolder += L'\\';
+  return s;
 }
 
 class FakeAdb {
-public:
-    FakeAdb(ScenarioData scenario, std::vector<std::wstring> args)
-        : s_(std::move(scenario)), args_(std::move(args)) {}
+ public:
+  FakeAdb(ScenarioData scenario, std::vector<std::wstring> args) : s_(std::move(scenario)), args_(std::move(args)) {}
 
-    void Record(const std::wstring& key, const std::wstring& value) { log_ += key + L"\t" + EscapeField(value) + L"\n"; }
+  void Record(const std::wstring& key, const std::wstring& value) { log_ += key + L"\t" + EscapeField(value) + L"\n"; }
 
-    int Main();
-    void WriteLog(int exitCode);
+  int Main();
+  void WriteLog(int exitCode);
 
-private:
-    // Output goes straight to the handles, unbuffered, so stdout and stderr
-    // reach a shared pipe in the order of writing.
-    void Write(DWORD which, const std::string& bytes)
-    {
-        HANDLE h = GetStdHandle(which);
-        size_t done = 0;
-        while (done < bytes.size()) {
-            DWORD put = 0;
-            if (!WriteFile(h, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr)) return;
-            done += put;
-        }
+ private:
+  // Output goes straight to the handles, unbuffered, so stdout and stderr
+  // reach a shared pipe in the order of writing.
+  void Write(DWORD which, const std::string& bytes) {
+    HANDLE h = GetStdHandle(which);
+    size_t done = 0;
+    while (done < bytes.size()) {
+      DWORD put = 0;
+      if (!WriteFile(h, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr)) return;
+      done += put;
     }
-    void Out(const std::wstring& line) { Write(STD_OUTPUT_HANDLE, WideToUtf8(line + s_.eol)); }
-    void Err(const std::wstring& line) { Write(STD_ERROR_HANDLE, WideToUtf8(line + s_.eol)); }
+  }
+  void Out(const std::wstring& line) { Write(STD_OUTPUT_HANDLE, WideToUtf8(line + s_.eol)); }
+  void Err(const std::wstring& line) { Write(STD_ERROR_HANDLE, WideToUtf8(line + s_.eol)); }
 
-    int RunAction(const std::wstring& action);
-    void StartServer();
-    std::vector<std::pair<std::wstring, std::wstring>> Devices();
-    long PushesDone();
-    bool CopyToDevice(const std::wstring& local, const std::wstring& host);
-    int ChooseDevice(std::wstring& serial);
-    std::wstring ConnectedMark(const std::wstring& port) const { return s_.stateFolder + L"connected-" + port; }
-    int ConnectPort(const std::wstring& target, const std::wstring& port);
+  int RunAction(const std::wstring& action);
+  void StartServer();
+  std::vector<std::pair<std::wstring, std::wstring>> Devices();
+  long PushesDone();
+  bool CopyToDevice(const std::wstring& local, const std::wstring& host);
+  int ChooseDevice(std::wstring& serial);
+  std::wstring ConnectedMark(const std::wstring& port) const { return s_.stateFolder + L"connected-" + port; }
+  int ConnectPort(const std::wstring& target, const std::wstring& port);
 
-    std::wstring Host(const std::wstring& serial, const std::vector<std::wstring>& parts)
-    {
-        return DeviceRoot(s_.stateFolder, serial) + StorageRelative(JoinDevicePath(parts));
+  std::wstring Host(const std::wstring& serial, const std::vector<std::wstring>& parts) {
+    return DeviceRoot(s_.stateFolder, serial) + StorageRelative(JoinDevicePath(parts));
+  }
+  static bool Writable(const std::vector<std::wstring>& parts) { return parts.size() >= 2 && parts[0] == L"sdcard"; }
+  bool IsFolder(const std::wstring& serial, const std::vector<std::wstring>& parts) {
+    const DWORD a = GetFileAttributesW(Host(serial, parts).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  bool Exists(const std::wstring& serial, const std::vector<std::wstring>& parts) {
+    return GetFileAttributesW(Host(serial, parts).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  void MakeParents(const std::wstring& serial, const std::vector<std::wstring>& parts) {
+    for (size_t i = 1; i < parts.size(); ++i) {
+      CreateDirectoryW(Host(serial, std::vector<std::wstring>(parts.begin(), parts.begin() + i)).c_str(), nullptr);
     }
-    static bool Writable(const std::vector<std::wstring>& parts) { return parts.size() >= 2 && parts[0] == L"sdcard"; }
-    bool IsFolder(const std::wstring& serial, const std::vector<std::wstring>& parts)
-    {
-        const DWORD a = GetFileAttributesW(Host(serial, parts).c_str());
-        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-    }
-    bool Exists(const std::wstring& serial, const std::vector<std::wstring>& parts)
-    {
-        return GetFileAttributesW(Host(serial, parts).c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-    void MakeParents(const std::wstring& serial, const std::vector<std::wstring>& parts)
-    {
-        for (size_t i = 1; i < parts.size(); ++i) {
-            CreateDirectoryW(Host(serial, std::vector<std::wstring>(parts.begin(), parts.begin() + i)).c_str(), nullptr);
-        }
-    }
+  }
 
-    int Devices(size_t at);
-    int Connect(size_t at);
-    int Shell(const std::wstring& serial, size_t at);
-    int Mkdir(const std::wstring& serial, const std::vector<std::wstring>& words);
-    int Push(const std::wstring& serial, size_t at);
-    int Install(const std::wstring& serial, size_t at);
+  int Devices(size_t at);
+  int Connect(size_t at);
+  int Shell(const std::wstring& serial, size_t at);
+  int Mkdir(const std::wstring& serial, const std::vector<std::wstring>& words);
+  int Push(const std::wstring& serial, size_t at);
+  int Install(const std::wstring& serial, size_t at);
 
-    ScenarioData s_;
-    std::vector<std::wstring> args_;
-    std::wstring log_;
-    std::wstring serialOption_;
+  ScenarioData s_;
+  std::vector<std::wstring> args_;
+  std::wstring log_;
+  std::wstring serialOption_;
 };
 
-int FakeAdb::RunAction(const std::wstring& action)
-{
-    const size_t colon = action.find(L':');
-    const std::wstring verb = action.substr(0, colon);
-    const std::wstring value = colon == std::wstring::npos ? std::wstring() : action.substr(colon + 1);
-    if (verb == L"out") {
-        Out(value);
-    } else if (verb == L"err") {
-        Err(value);
-    } else if (verb == L"part") {
-        Write(STD_OUTPUT_HANDLE, WideToUtf8(value));   // no line end: output cut short
-    } else if (verb == L"hex") {
-        std::string bytes;
-        for (size_t i = 0; i + 1 < value.size(); i += 2) {
-            bytes.push_back(static_cast<char>(std::wcstoul(value.substr(i, 2).c_str(), nullptr, 16)));
-        }
-        Write(STD_OUTPUT_HANDLE, bytes);
-    } else if (verb == L"mb") {
-        // Numbered 64-byte lines, so a lost or doubled piece shows.
-        const unsigned long lines = std::wcstoul(value.c_str(), nullptr, 10) * (1048576 / 64);
-        std::string chunk;
-        for (unsigned long i = 0; i < lines; ++i) {
-            char line[65];
-            std::snprintf(line, sizeof line, "%010lu%052d", i, 0);
-            line[62] = '\r';
-            line[63] = '\n';
-            chunk.append(line, 64);
-            if (chunk.size() >= 1048576 || i + 1 == lines) {
-                Write(STD_OUTPUT_HANDLE, chunk);
-                chunk.clear();
-            }
-        }
-    } else if (verb == L"sleep") {
-        Sleep(std::wcstoul(value.c_str(), nullptr, 10));
-    } else if (verb == L"holder") {
-        // A background process that keeps our stdout and stderr open, like
-        // the adb server that the first client starts.
-        std::wstring cmd = L"\"" + ExePath() + L"\" fake-holder " + value;
-        STARTUPINFOW si = {};
-        si.cb = sizeof si;
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        SetHandleInformation(si.hStdOutput, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-        SetHandleInformation(si.hStdError, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-        PROCESS_INFORMATION pi = {};
-        if (CreateProcessW(ExePath().c_str(), &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-        }
-    } else if (verb == L"cwd") {
-        std::wstring cwd(32768, L'\0');
-        cwd.resize(GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), &cwd[0]));
-        Out(cwd);
-    } else if (verb == L"probe") {
-        // Signals the event of that handle value if it was inherited: the
-        // runner's tests check that nothing but the pipe gets through.
-        SetEvent(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::wcstoull(value.c_str(), nullptr, 16))));
-    } else if (verb == L"crash") {
-        // Dies like a faulting process, with no chance to flush or clean up;
-        // the record of the run is written first so the test sees it.
-        WriteLog(static_cast<int>(kCrashCode));
-        TerminateProcess(GetCurrentProcess(), kCrashCode);
-    } else if (verb == L"exit") {
-        return _wtoi(value.c_str());
-    } else {
-        Err(L"fakeadb: unknown action " + action);
-        return 1;
+int FakeAdb::RunAction(const std::wstring& action) {
+  const size_t colon = action.find(L':');
+  const std::wstring verb = action.substr(0, colon);
+  const std::wstring value = colon == std::wstring::npos ? std::wstring() : action.substr(colon + 1);
+  if (verb == L"out") {
+    Out(value);
+  } else if (verb == L"err") {
+    Err(value);
+  } else if (verb == L"part") {
+    Write(STD_OUTPUT_HANDLE, WideToUtf8(value));  // no line end: output cut short
+  } else if (verb == L"hex") {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < value.size(); i += 2) {
+      bytes.push_back(static_cast<char>(std::wcstoul(value.substr(i, 2).c_str(), nullptr, 16)));
     }
-    return 0;
+    Write(STD_OUTPUT_HANDLE, bytes);
+  } else if (verb == L"mb") {
+    // Numbered 64-byte lines, so a lost or doubled piece shows.
+    const unsigned long lines = std::wcstoul(value.c_str(), nullptr, 10) * (1048576 / 64);
+    std::string chunk;
+    for (unsigned long i = 0; i < lines; ++i) {
+      char line[65];
+      std::snprintf(line, sizeof line, "%010lu%052d", i, 0);
+      line[62] = '\r';
+      line[63] = '\n';
+      chunk.append(line, 64);
+      if (chunk.size() >= 1048576 || i + 1 == lines) {
+        Write(STD_OUTPUT_HANDLE, chunk);
+        chunk.clear();
+      }
+    }
+  } else if (verb == L"sleep") {
+    Sleep(std::wcstoul(value.c_str(), nullptr, 10));
+  } else if (verb == L"holder") {
+    // A background process that keeps our stdout and stderr open, like
+    // the adb server that the first client starts.
+    std::wstring cmd = L"\"" + ExePath() + L"\" fake-holder " + value;
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    SetHandleInformation(si.hStdOutput, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    SetHandleInformation(si.hStdError, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    PROCESS_INFORMATION pi = {};
+    if (CreateProcessW(ExePath().c_str(), &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+      CloseHandle(pi.hThread);
+      CloseHandle(pi.hProcess);
+    }
+  } else if (verb == L"cwd") {
+    std::wstring cwd(32768, L'\0');
+    cwd.resize(GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), &cwd[0]));
+    Out(cwd);
+  } else if (verb == L"probe") {
+    // Signals the event of that handle value if it was inherited: the
+    // runner's tests check that nothing but the pipe gets through.
+    SetEvent(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::wcstoull(value.c_str(), nullptr, 16))));
+  } else if (verb == L"crash") {
+    // Dies like a faulting process, with no chance to flush or clean up;
+    // the record of the run is written first so the test sees it.
+    WriteLog(static_cast<int>(kCrashCode));
+    TerminateProcess(GetCurrentProcess(), kCrashCode);
+  } else if (verb == L"exit") {
+    return _wtoi(value.c_str());
+  } else {
+    Err(L"fakeadb: unknown action " + action);
+    return 1;
+  }
+  return 0;
 }
 
-void FakeAdb::StartServer()
-{
-    if (s_.daemonRunning) return;
-    const std::wstring mark = s_.stateFolder + L"daemon";
-    if (GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES) return;
-    HANDLE h = CreateFileW(mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    Err(L"* daemon not running; starting now at tcp:5037");
-    Err(L"* daemon started successfully");
+void FakeAdb::StartServer() {
+  if (s_.daemonRunning) return;
+  const std::wstring mark = s_.stateFolder + L"daemon";
+  if (GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+  HANDLE h = CreateFileW(mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  Err(L"* daemon not running; starting now at tcp:5037");
+  Err(L"* daemon started successfully");
 }
 
-long FakeAdb::PushesDone()
-{
-    return std::strtol(harness::ReadAll(s_.stateFolder + L"pushes").c_str(), nullptr, 10);
-}
+long FakeAdb::PushesDone() { return std::strtol(harness::ReadAll(s_.stateFolder + L"pushes").c_str(), nullptr, 10); }
 
-std::vector<std::pair<std::wstring, std::wstring>> FakeAdb::Devices()
-{
-    // A device that went away (cable pulled, emulator closed) is not listed.
-    if (s_.vanishAfter >= 0 && PushesDone() >= s_.vanishAfter) return {};
-    auto list = s_.devices;
-    // Attached network devices follow, in the order of their serials.
-    std::vector<std::wstring> attached;
-    if (GetFileAttributesW((s_.stateFolder + L"connected").c_str()) != INVALID_FILE_ATTRIBUTES) {
-        attached.push_back(L"127.0.0.1:5555");
+std::vector<std::pair<std::wstring, std::wstring>> FakeAdb::Devices() {
+  // A device that went away (cable pulled, emulator closed) is not listed.
+  if (s_.vanishAfter >= 0 && PushesDone() >= s_.vanishAfter) return {};
+  auto list = s_.devices;
+  // Attached network devices follow, in the order of their serials.
+  std::vector<std::wstring> attached;
+  if (GetFileAttributesW((s_.stateFolder + L"connected").c_str()) != INVALID_FILE_ATTRIBUTES) {
+    attached.push_back(L"127.0.0.1:5555");
+  }
+  for (const auto& port : s_.emulatorPorts) {
+    if (GetFileAttributesW(ConnectedMark(port).c_str()) != INVALID_FILE_ATTRIBUTES) {
+      attached.push_back(L"127.0.0.1:" + port);
     }
-    for (const auto& port : s_.emulatorPorts) {
-        if (GetFileAttributesW(ConnectedMark(port).c_str()) != INVALID_FILE_ATTRIBUTES) {
-            attached.push_back(L"127.0.0.1:" + port);
-        }
-    }
-    std::sort(attached.begin(), attached.end());
-    for (const auto& serial : attached) list.emplace_back(serial, L"device");
-    return list;
+  }
+  std::sort(attached.begin(), attached.end());
+  for (const auto& serial : attached) list.emplace_back(serial, L"device");
+  return list;
 }
 
 // Finds the device a command addresses; 0 and its serial, or adb's error.
-int FakeAdb::ChooseDevice(std::wstring& serial)
-{
-    const auto list = Devices();
-    if (!serialOption_.empty()) {
-        for (const auto& d : list) {
-            if (d.first != serialOption_) continue;
-            if (d.second == L"device") {
-                serial = d.first;
-                return 0;
-            }
-            Err(d.second == L"unauthorized" ? L"adb: device unauthorized." : L"adb: device offline");
-            return 1;
-        }
-        Err(L"adb: device '" + serialOption_ + L"' not found");
-        return 1;
-    }
-    std::vector<std::wstring> ready;
-    for (const auto& d : list) if (d.second == L"device") ready.push_back(d.first);
-    if (ready.size() == 1) {
-        serial = ready[0];
+int FakeAdb::ChooseDevice(std::wstring& serial) {
+  const auto list = Devices();
+  if (!serialOption_.empty()) {
+    for (const auto& d : list) {
+      if (d.first != serialOption_) continue;
+      if (d.second == L"device") {
+        serial = d.first;
         return 0;
+      }
+      Err(d.second == L"unauthorized" ? L"adb: device unauthorized." : L"adb: device offline");
+      return 1;
     }
-    Err(ready.empty() ? L"adb: no devices/emulators found" : L"adb: more than one device/emulator");
+    Err(L"adb: device '" + serialOption_ + L"' not found");
     return 1;
-}
-
-int FakeAdb::Devices(size_t)
-{
-    StartServer();
-    Out(L"List of devices attached");
-    for (const auto& d : Devices()) Out(d.first + L"\t" + d.second);
-    Out(L"");
+  }
+  std::vector<std::wstring> ready;
+  for (const auto& d : list)
+    if (d.second == L"device") ready.push_back(d.first);
+  if (ready.size() == 1) {
+    serial = ready[0];
     return 0;
+  }
+  Err(ready.empty() ? L"adb: no devices/emulators found" : L"adb: more than one device/emulator");
+  return 1;
 }
 
-int FakeAdb::Connect(size_t at)
-{
-    if (at >= args_.size()) {
-        Err(L"adb: usage: adb connect <host>[:<port>]");
-        return 1;
-    }
-    StartServer();
-    std::wstring target = args_[at];
-    if (target.find(L':') == std::wstring::npos) target += L":5555";
-    if (target.compare(0, 10, L"127.0.0.1:") == 0 && target != L"127.0.0.1:5555") {
-        return ConnectPort(target, target.substr(10));
-    }
-    const std::wstring mark = s_.stateFolder + L"connected";
-    if (target != L"127.0.0.1:5555" || s_.connect == L"fails") {
-        Out(L"failed to connect to " + target);
-    } else if (s_.connect == L"appears") {
-        if (GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            Out(L"already connected to " + target);
-        } else {
-            HANDLE h = CreateFileW(mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-            if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-            Out(L"connected to " + target);
-        }
+int FakeAdb::Devices(size_t) {
+  StartServer();
+  Out(L"List of devices attached");
+  for (const auto& d : Devices()) Out(d.first + L"\t" + d.second);
+  Out(L"");
+  return 0;
+}
+
+int FakeAdb::Connect(size_t at) {
+  if (at >= args_.size()) {
+    Err(L"adb: usage: adb connect <host>[:<port>]");
+    return 1;
+  }
+  StartServer();
+  std::wstring target = args_[at];
+  if (target.find(L':') == std::wstring::npos) target += L":5555";
+  if (target.compare(0, 10, L"127.0.0.1:") == 0 && target != L"127.0.0.1:5555") {
+    return ConnectPort(target, target.substr(10));
+  }
+  const std::wstring mark = s_.stateFolder + L"connected";
+  if (target != L"127.0.0.1:5555" || s_.connect == L"fails") {
+    Out(L"failed to connect to " + target);
+  } else if (s_.connect == L"appears") {
+    if (GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      Out(L"already connected to " + target);
     } else {
-        Out(L"cannot connect to " + target + L": 由于目标计算机积极拒绝，无法连接。 (10061)");
+      HANDLE h = CreateFileW(mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+      Out(L"connected to " + target);
     }
-    return 0;   // adb connect exits 0 whatever happened
+  } else {
+    Out(L"cannot connect to " + target + L": 由于目标计算机积极拒绝，无法连接。 (10061)");
+  }
+  return 0;  // adb connect exits 0 whatever happened
 }
 
 // Another local port: an emulator that answers like a device, a program that
 // accepts and never answers (adb gives up after its own wait), or nothing.
-int FakeAdb::ConnectPort(const std::wstring& target, const std::wstring& port)
-{
-    const auto listed = [&port](const std::vector<std::wstring>& ports) {
-        return std::find(ports.begin(), ports.end(), port) != ports.end();
-    };
-    if (listed(s_.emulatorPorts)) {
-        const std::wstring mark = ConnectedMark(port);
-        if (GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            Out(L"already connected to " + target);
-        } else {
-            harness::WriteAll(mark, "");
-            Out(L"connected to " + target);
-        }
-    } else if (listed(s_.silentPorts)) {
-        Sleep(s_.silentMs);
-        Out(L"failed to connect to " + target);
+int FakeAdb::ConnectPort(const std::wstring& target, const std::wstring& port) {
+  const auto listed = [&port](const std::vector<std::wstring>& ports) {
+    return std::find(ports.begin(), ports.end(), port) != ports.end();
+  };
+  if (listed(s_.emulatorPorts)) {
+    const std::wstring mark = ConnectedMark(port);
+    if (GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      Out(L"already connected to " + target);
     } else {
-        Out(L"unable to connect to " + target + L": cannot connect to " + target +
-            L": 由于目标计算机积极拒绝，无法连接。 (10061)");
+      harness::WriteAll(mark, "");
+      Out(L"connected to " + target);
     }
-    return 0;   // adb connect exits 0 whatever happened
+  } else if (listed(s_.silentPorts)) {
+    Sleep(s_.silentMs);
+    Out(L"failed to connect to " + target);
+  } else {
+    Out(L"unable to connect to " + target + L": cannot connect to " + target +
+        L": 由于目标计算机积极拒绝，无法连接。 (10061)");
+  }
+  return 0;  // adb connect exits 0 whatever happened
 }
 
-int FakeAdb::Shell(const std::wstring& serial, size_t at)
-{
-    // adb joins the words with blanks and the device's sh reads the result.
-    std::wstring joined;
-    for (size_t i = at; i < args_.size(); ++i) joined += (i > at ? L" " : L"") + args_[i];
-    Record(L"shell", joined);
-    if (at >= args_.size()) {
-        Err(L"fakeadb: an interactive shell is not simulated");
-        return 1;
-    }
-    const ShellWords parsed = ParseShellWords(joined);
-    if (!parsed.Safe()) {
-        for (const auto& what : parsed.injections) Record(L"injection", what + L": " + joined);
-        return 0;   // not run
-    }
-    if (parsed.words.empty()) return 0;
-    if (parsed.words[0] == L"mkdir") return Mkdir(serial, parsed.words);
-    Out(L"/system/bin/sh: " + parsed.words[0] + L": inaccessible or not found");
-    return 0;   // without shell_v2 the exit code is always 0
+int FakeAdb::Shell(const std::wstring& serial, size_t at) {
+  // adb joins the words with blanks and the device's sh reads the result.
+  std::wstring joined;
+  for (size_t i = at; i < args_.size(); ++i) joined += (i > at ? L" " : L"") + args_[i];
+  Record(L"shell", joined);
+  if (at >= args_.size()) {
+    Err(L"fakeadb: an interactive shell is not simulated");
+    return 1;
+  }
+  const ShellWords parsed = ParseShellWords(joined);
+  if (!parsed.Safe()) {
+    for (const auto& what : parsed.injections) Record(L"injection", what + L": " + joined);
+    return 0;  // not run
+  }
+  if (parsed.words.empty()) return 0;
+  if (parsed.words[0] == L"mkdir") return Mkdir(serial, parsed.words);
+  Out(L"/system/bin/sh: " + parsed.words[0] + L": inaccessible or not found");
+  return 0;  // without shell_v2 the exit code is always 0
 }
 
-int FakeAdb::Mkdir(const std::wstring& serial, const std::vector<std::wstring>& words)
-{
-    bool parents = false;
-    size_t i = 1;
-    for (; i < words.size() && words[i].size() > 1 && words[i][0] == L'-'; ++i) {
-        if (words[i] == L"--") { ++i; break; }
-        if (words[i] == L"-p") parents = true;
+int FakeAdb::Mkdir(const std::wstring& serial, const std::vector<std::wstring>& words) {
+  bool parents = false;
+  size_t i = 1;
+  for (; i < words.size() && words[i].size() > 1 && words[i][0] == L'-'; ++i) {
+    if (words[i] == L"--") {
+      ++i;
+      break;
     }
-    if (i >= words.size()) {
-        Out(L"usage: mkdir [-vp] [-m mode] [dirname...]");
-        return 0;
-    }
-    for (; i < words.size(); ++i) {
-        const std::wstring& given = words[i];
-        const auto parts = DevicePathComponents(given);
-        if (Exists(serial, parts)) {
-            if (!parents) Out(L"mkdir: '" + given + L"': File exists");
-            continue;
-        }
-        if (!Writable(parts)) {
-            Out(L"mkdir: '" + given + L"': Read-only file system");
-            continue;
-        }
-        if (!IsFolder(serial, std::vector<std::wstring>(parts.begin(), parts.end() - 1))) {
-            if (!parents) {
-                Out(L"mkdir: '" + given + L"': No such file or directory");
-                continue;
-            }
-            MakeParents(serial, parts);
-        }
-        CreateDirectoryW(Host(serial, parts).c_str(), nullptr);
-    }
+    if (words[i] == L"-p") parents = true;
+  }
+  if (i >= words.size()) {
+    Out(L"usage: mkdir [-vp] [-m mode] [dirname...]");
     return 0;
+  }
+  for (; i < words.size(); ++i) {
+    const std::wstring& given = words[i];
+    const auto parts = DevicePathComponents(given);
+    if (Exists(serial, parts)) {
+      if (!parents) Out(L"mkdir: '" + given + L"': File exists");
+      continue;
+    }
+    if (!Writable(parts)) {
+      Out(L"mkdir: '" + given + L"': Read-only file system");
+      continue;
+    }
+    if (!IsFolder(serial, std::vector<std::wstring>(parts.begin(), parts.end() - 1))) {
+      if (!parents) {
+        Out(L"mkdir: '" + given + L"': No such file or directory");
+        continue;
+      }
+      MakeParents(serial, parts);
+    }
+    CreateDirectoryW(Host(serial, parts).c_str(), nullptr);
+  }
+  return 0;
 }
 
-int FakeAdb::Push(const std::wstring& serial, size_t at)
-{
-    std::vector<std::wstring> operands;
-    for (size_t i = at; i < args_.size(); ++i) {
-        if (args_[i].size() > 1 && args_[i][0] == L'-') continue;   // --sync, -z ... change nothing here
-        operands.push_back(args_[i]);
+int FakeAdb::Push(const std::wstring& serial, size_t at) {
+  std::vector<std::wstring> operands;
+  for (size_t i = at; i < args_.size(); ++i) {
+    if (args_[i].size() > 1 && args_[i][0] == L'-') continue;  // --sync, -z ... change nothing here
+    operands.push_back(args_[i]);
+  }
+  if (operands.size() < 2) {
+    Err(L"adb: usage: push requires an argument");
+    return 1;
+  }
+  const std::wstring remote = operands.back();
+  int status = 0;
+  for (size_t k = 0; k + 1 < operands.size(); ++k) {
+    const std::wstring& local = operands[k];
+    const DWORD attributes = GetFileAttributesW(local.c_str());
+    // adb.exe is no long-path program: on Windows its stat fails for a path of
+    // MAX_PATH characters or more, and its C runtime's stat takes any '?' or
+    // '*' for a wildcard and refuses it, "\\?\" included. Wine has neither limit.
+    if (local.size() >= MAX_PATH || local.find_first_of(L"?*") != std::wstring::npos ||
+        attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      Err(L"adb: error: cannot stat '" + local + L"': No such file or directory");
+      status = 1;
+      continue;
     }
-    if (operands.size() < 2) {
-        Err(L"adb: usage: push requires an argument");
-        return 1;
-    }
-    const std::wstring remote = operands.back();
-    int status = 0;
-    for (size_t k = 0; k + 1 < operands.size(); ++k) {
-        const std::wstring& local = operands[k];
-        const DWORD attributes = GetFileAttributesW(local.c_str());
-        // adb.exe is no long-path program: on Windows its stat fails for a path of
-        // MAX_PATH characters or more, and its C runtime's stat takes any '?' or
-        // '*' for a wildcard and refuses it, "\\?\" included. Wine has neither limit.
-        if (local.size() >= MAX_PATH || local.find_first_of(L"?*") != std::wstring::npos ||
-            attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            Err(L"adb: error: cannot stat '" + local + L"': No such file or directory");
-            status = 1;
-            continue;
-        }
-        const std::wstring name = local.substr(local.find_last_of(L"\\/") + 1);
-        bool ascii = true;
-        for (wchar_t c : name) if (c >= 0x80) ascii = false;
-        WIN32_FILE_ATTRIBUTE_DATA data = {};
-        GetFileAttributesExW(local.c_str(), GetFileExInfoStandard, &data);
-        const unsigned long long length = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        const std::wstring size = std::to_wstring(length);
-        // adb leaves the whole rate part out when no byte was sent.
-        const std::wstring summary = local + L": 1 file pushed, 0 skipped." +
-                                     (length == 0 ? L"" : L" 2.1 MB/s (" + size + L" bytes in 0.005s)");
-        const std::wstring failed = L"adb: error: failed to copy '" + local + L"' to '" + remote + L"': remote couldn't create file: ";
+    const std::wstring name = local.substr(local.find_last_of(L"\\/") + 1);
+    bool ascii = true;
+    for (wchar_t c : name)
+      if (c >= 0x80) ascii = false;
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExW(local.c_str(), GetFileExInfoStandard, &data);
+    const unsigned long long length = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const std::wstring size = std::to_wstring(length);
+    // adb leaves the whole rate part out when no byte was sent.
+    const std::wstring summary =
+        local + L": 1 file pushed, 0 skipped." + (length == 0 ? L"" : L" 2.1 MB/s (" + size + L" bytes in 0.005s)");
+    const std::wstring failed =
+        L"adb: error: failed to copy '" + local + L"' to '" + remote + L"': remote couldn't create file: ";
 
-        auto parts = DevicePathComponents(remote);
-        const bool folderTarget = !remote.empty() && remote.back() == L'/';
-        if (folderTarget && (!IsFolder(serial, parts) || !ascii)) {
-            // Windows adb.exe sends "FOLDER/." for a name it cannot convert.
-            Err(failed + L"Is a directory");
-            Out(local + L": 0 files pushed. 0.0 MB/s (" + size + L" bytes in 0.004s)");
-            status = 1;
-            continue;
-        }
-        if (folderTarget || IsFolder(serial, parts)) parts.push_back(name);
-        std::wstring why;
-        if (!Writable(parts)) why = L"Read-only file system";
-        else if (IsFolder(serial, parts)) why = L"Is a directory";
-        else {
-            for (const auto& f : s_.failingPushes) if (f == name) why = L"Permission denied";
-        }
-        if (why.empty()) {
-            MakeParents(serial, parts);
-            if (!CopyToDevice(local, Host(serial, parts))) why = L"Permission denied";
-        }
-        if (why.empty() && s_.vanishAfter >= 0) {
-            harness::WriteAll(s_.stateFolder + L"pushes", std::to_string(PushesDone() + 1));
-        }
-        // The summary comes first, also when the copy failed.
-        Out(summary);
-        if (!why.empty()) {
-            Err(failed + why);
-            status = 1;
-        }
+    auto parts = DevicePathComponents(remote);
+    const bool folderTarget = !remote.empty() && remote.back() == L'/';
+    if (folderTarget && (!IsFolder(serial, parts) || !ascii)) {
+      // Windows adb.exe sends "FOLDER/." for a name it cannot convert.
+      Err(failed + L"Is a directory");
+      Out(local + L": 0 files pushed. 0.0 MB/s (" + size + L" bytes in 0.004s)");
+      status = 1;
+      continue;
     }
-    return status;
+    if (folderTarget || IsFolder(serial, parts)) parts.push_back(name);
+    std::wstring why;
+    if (!Writable(parts))
+      why = L"Read-only file system";
+    else if (IsFolder(serial, parts))
+      why = L"Is a directory";
+    else {
+      for (const auto& f : s_.failingPushes)
+        if (f == name) why = L"Permission denied";
+    }
+    if (why.empty()) {
+      MakeParents(serial, parts);
+      if (!CopyToDevice(local, Host(serial, parts))) why = L"Permission denied";
+    }
+    if (why.empty() && s_.vanishAfter >= 0) {
+      harness::WriteAll(s_.stateFolder + L"pushes", std::to_string(PushesDone() + 1));
+    }
+    // The summary comes first, also when the copy failed.
+    Out(summary);
+    if (!why.empty()) {
+      Err(failed + why);
+      status = 1;
+    }
+  }
+  return status;
 }
 
 // Streams the file in pieces, as adb's sync does, so a file of any size costs
 // one buffer; with "store=no" the device reads it all and keeps nothing.
-bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host)
-{
-    HANDLE in = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (in == INVALID_HANDLE_VALUE) return false;
-    HANDLE out = INVALID_HANDLE_VALUE;
-    if (s_.storePushes) {
-        out = CreateFileW(host.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (out == INVALID_HANDLE_VALUE) {
-            CloseHandle(in);
-            return false;
-        }
+bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host) {
+  HANDLE in = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return false;
+  HANDLE out = INVALID_HANDLE_VALUE;
+  if (s_.storePushes) {
+    out = CreateFileW(host.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+      CloseHandle(in);
+      return false;
     }
-    std::vector<char> buffer(1 << 20);
-    bool ok = true;
-    DWORD got = 0;
-    while (ok && ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
-        DWORD put = 0;
-        if (out != INVALID_HANDLE_VALUE) ok = WriteFile(out, buffer.data(), got, &put, nullptr) && put == got;
-    }
-    CloseHandle(in);
-    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
-    return ok;
+  }
+  std::vector<char> buffer(1 << 20);
+  bool ok = true;
+  DWORD got = 0;
+  while (ok && ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
+    DWORD put = 0;
+    if (out != INVALID_HANDLE_VALUE) ok = WriteFile(out, buffer.data(), got, &put, nullptr) && put == got;
+  }
+  CloseHandle(in);
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  return ok;
 }
 
-int FakeAdb::Install(const std::wstring& serial, size_t at)
-{
-    std::wstring apk;
-    for (size_t i = at; i < args_.size(); ++i) {
-        if (!(args_[i].size() > 1 && args_[i][0] == L'-')) apk = args_[i];
-    }
-    if (apk.empty()) {
-        Err(L"adb: need APK file on command line");
-        return 1;
-    }
-    if (apk.size() < 4 || _wcsicmp(apk.c_str() + apk.size() - 4, L".apk") != 0) {
-        Err(L"adb: usage: filename doesn't end .apk: " + apk);
-        return 1;
-    }
-    const DWORD attributes = GetFileAttributesW(apk.c_str());
-    // The same limits as a push's stat (see Push).
-    if (apk.size() >= MAX_PATH || apk.find_first_of(L"?*") != std::wstring::npos || attributes == INVALID_FILE_ATTRIBUTES) {
-        Err(L"adb: failed to stat " + apk + L": No such file or directory");
-        return 1;
-    }
-    Out(L"Performing Streamed Install");
-    if (s_.installFails) {
-        Err(L"adb: failed to install " + apk + L": Failure [INSTALL_FAILED_INVALID_APK]");
-        return 1;
-    }
-    const std::vector<std::wstring> parts = {L"data", L"app", apk.substr(apk.find_last_of(L"\\/") + 1)};
-    MakeParents(serial, parts);
-    CopyFileW(apk.c_str(), Host(serial, parts).c_str(), FALSE);
-    Out(L"Success");
-    return 0;
-}
-
-int FakeAdb::Main()
-{
-    for (const auto& a : s_.script) {
-        if (const int code = RunAction(a)) return code;
-    }
-    size_t i = 1;
-    // Global options before the command.
-    while (i < args_.size() && args_[i].size() > 1 && args_[i][0] == L'-') {
-        const std::wstring& o = args_[i];
-        if ((o == L"-s" || o == L"-P" || o == L"-H" || o == L"-t") && i + 1 < args_.size()) {
-            if (o == L"-s") serialOption_ = args_[i + 1];
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-    if (i >= args_.size()) {
-        Err(L"adb: no command given (simulated adb)");
-        return 1;
-    }
-    const std::wstring command = args_[i++];
-    for (const auto& [verb, action] : s_.onCommand) {
-        if (verb != command) continue;
-        if (const int code = RunAction(action)) return code;
-    }
-    if (command == L"fake") {
-        for (; i < args_.size(); ++i) {
-            if (const int code = RunAction(args_[i])) return code;
-        }
-        return 0;
-    }
-    if (command == L"devices") return Devices(i);
-    if (command == L"connect") return Connect(i);
-    if (command == L"shell" || command == L"push" || command == L"install") {
-        StartServer();
-        std::wstring serial;
-        if (const int code = ChooseDevice(serial)) return code;
-        CreateDirectoryW((s_.stateFolder + L"devices").c_str(), nullptr);
-        CreateDirectoryW(DeviceRoot(s_.stateFolder, serial).c_str(), nullptr);
-        CreateDirectoryW((DeviceRoot(s_.stateFolder, serial) + L"sdcard").c_str(), nullptr);
-        if (command == L"shell") return Shell(serial, i);
-        if (command == L"push") return Push(serial, i);
-        return Install(serial, i);
-    }
-    Err(L"adb: unknown command " + command);
+int FakeAdb::Install(const std::wstring& serial, size_t at) {
+  std::wstring apk;
+  for (size_t i = at; i < args_.size(); ++i) {
+    if (!(args_[i].size() > 1 && args_[i][0] == L'-')) apk = args_[i];
+  }
+  if (apk.empty()) {
+    Err(L"adb: need APK file on command line");
     return 1;
+  }
+  if (apk.size() < 4 || _wcsicmp(apk.c_str() + apk.size() - 4, L".apk") != 0) {
+    Err(L"adb: usage: filename doesn't end .apk: " + apk);
+    return 1;
+  }
+  const DWORD attributes = GetFileAttributesW(apk.c_str());
+  // The same limits as a push's stat (see Push).
+  if (apk.size() >= MAX_PATH || apk.find_first_of(L"?*") != std::wstring::npos ||
+      attributes == INVALID_FILE_ATTRIBUTES) {
+    Err(L"adb: failed to stat " + apk + L": No such file or directory");
+    return 1;
+  }
+  Out(L"Performing Streamed Install");
+  if (s_.installFails) {
+    Err(L"adb: failed to install " + apk + L": Failure [INSTALL_FAILED_INVALID_APK]");
+    return 1;
+  }
+  const std::vector<std::wstring> parts = {L"data", L"app", apk.substr(apk.find_last_of(L"\\/") + 1)};
+  MakeParents(serial, parts);
+  CopyFileW(apk.c_str(), Host(serial, parts).c_str(), FALSE);
+  Out(L"Success");
+  return 0;
 }
 
-void FakeAdb::WriteLog(int exitCode)
-{
-    Record(L"exit", std::to_wstring(exitCode));
-    Record(L"end", Now());
-    const std::string bytes = WideToUtf8(log_);
-    CreateDirectoryW(s_.stateFolder.substr(0, s_.stateFolder.size() - 1).c_str(), nullptr);
-    // One appending write per run, so runs at the same time do not mix.
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        HANDLE h = CreateFileW((s_.stateFolder + L"log.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                               OPEN_ALWAYS, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            Sleep(5);   // another run is writing its record
-            continue;
-        }
-        DWORD put = 0;
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-        CloseHandle(h);
-        return;
+int FakeAdb::Main() {
+  for (const auto& a : s_.script) {
+    if (const int code = RunAction(a)) return code;
+  }
+  size_t i = 1;
+  // Global options before the command.
+  while (i < args_.size() && args_[i].size() > 1 && args_[i][0] == L'-') {
+    const std::wstring& o = args_[i];
+    if ((o == L"-s" || o == L"-P" || o == L"-H" || o == L"-t") && i + 1 < args_.size()) {
+      if (o == L"-s") serialOption_ = args_[i + 1];
+      i += 2;
+    } else {
+      ++i;
     }
+  }
+  if (i >= args_.size()) {
+    Err(L"adb: no command given (simulated adb)");
+    return 1;
+  }
+  const std::wstring command = args_[i++];
+  for (const auto& [verb, action] : s_.onCommand) {
+    if (verb != command) continue;
+    if (const int code = RunAction(action)) return code;
+  }
+  if (command == L"fake") {
+    for (; i < args_.size(); ++i) {
+      if (const int code = RunAction(args_[i])) return code;
+    }
+    return 0;
+  }
+  if (command == L"devices") return Devices(i);
+  if (command == L"connect") return Connect(i);
+  if (command == L"shell" || command == L"push" || command == L"install") {
+    StartServer();
+    std::wstring serial;
+    if (const int code = ChooseDevice(serial)) return code;
+    CreateDirectoryW((s_.stateFolder + L"devices").c_str(), nullptr);
+    CreateDirectoryW(DeviceRoot(s_.stateFolder, serial).c_str(), nullptr);
+    CreateDirectoryW((DeviceRoot(s_.stateFolder, serial) + L"sdcard").c_str(), nullptr);
+    if (command == L"shell") return Shell(serial, i);
+    if (command == L"push") return Push(serial, i);
+    return Install(serial, i);
+  }
+  Err(L"adb: unknown command " + command);
+  return 1;
+}
+
+void FakeAdb::WriteLog(int exitCode) {
+  Record(L"exit", std::to_wstring(exitCode));
+  Record(L"end", Now());
+  const std::string bytes = WideToUtf8(log_);
+  CreateDirectoryW(s_.stateFolder.substr(0, s_.stateFolder.size() - 1).c_str(), nullptr);
+  // One appending write per run, so runs at the same time do not mix.
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    HANDLE h = CreateFileW((s_.stateFolder + L"log.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                           OPEN_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      Sleep(5);  // another run is writing its record
+      continue;
+    }
+    DWORD put = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(h);
+    return;
+  }
 }
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv)
-{
-    const std::wstring raw = GetCommandLineW();
-    const std::vector<std::wstring> args = SplitWindowsCommandLine(raw);
-    if (args.size() == 3 && args[1] == L"fake-holder") {
-        Sleep(std::wcstoul(args[2].c_str(), nullptr, 10));
-        return 0;
-    }
-    bool crtAgrees = static_cast<size_t>(argc) == args.size();
-    for (int i = 0; crtAgrees && i < argc; ++i) crtAgrees = args[static_cast<size_t>(i)] == argv[i];
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring raw = GetCommandLineW();
+  const std::vector<std::wstring> args = SplitWindowsCommandLine(raw);
+  if (args.size() == 3 && args[1] == L"fake-holder") {
+    Sleep(std::wcstoul(args[2].c_str(), nullptr, 10));
+    return 0;
+  }
+  bool crtAgrees = static_cast<size_t>(argc) == args.size();
+  for (int i = 0; crtAgrees && i < argc; ++i) crtAgrees = args[static_cast<size_t>(i)] == argv[i];
 
-    const std::wstring exeFolder = FolderOf(ExePath());
-    FakeAdb adb(LoadScenario(exeFolder), args);
-    adb.Record(L"run", raw);
-    adb.Record(L"start", Now());
-    std::wstring cwd(32768, L'\0');
-    cwd.resize(GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), &cwd[0]));
-    adb.Record(L"cwd", cwd);
-    for (const auto& a : args) adb.Record(L"arg", a);
-    adb.Record(L"crt", crtAgrees ? L"same" : L"differs");
-    const int code = adb.Main();
-    adb.WriteLog(code);
-    return code;
+  const std::wstring exeFolder = FolderOf(ExePath());
+  FakeAdb adb(LoadScenario(exeFolder), args);
+  adb.Record(L"run", raw);
+  adb.Record(L"start", Now());
+  std::wstring cwd(32768, L'\0');
+  cwd.resize(GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), &cwd[0]));
+  adb.Record(L"cwd", cwd);
+  for (const auto& a : args) adb.Record(L"arg", a);
+  adb.Record(L"crt", crtAgrees ? L"same" : L"differs");
+  const int code = adb.Main();
+  adb.WriteLog(code);
+  return code;
 }

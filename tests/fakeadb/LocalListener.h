@@ -16,58 +16,54 @@
 namespace fakeadb {
 
 // The program's emulator ports, Nox's 62001 first: the one users met first.
-inline std::vector<int> EmulatorTablePorts()
-{
-    std::vector<int> ports = EmulatorPorts();
-    std::stable_partition(ports.begin(), ports.end(), [](int p) { return p == 62001; });
-    return ports;
+inline std::vector<int> EmulatorTablePorts() {
+  std::vector<int> ports = EmulatorPorts();
+  std::stable_partition(ports.begin(), ports.end(), [](int p) { return p == 62001; });
+  return ports;
 }
 
 class LocalListener {
-public:
-    // Listens on the first port of the list that nobody else holds; port() is
-    // 0 when every one is taken.
-    explicit LocalListener(const std::vector<int>& candidates)
-    {
-        WSADATA data;
-        started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-        for (const int candidate : candidates) {
-            if (!started_ || Listen(candidate)) break;
-        }
+ public:
+  // Listens on the first port of the list that nobody else holds; port() is
+  // 0 when every one is taken.
+  explicit LocalListener(const std::vector<int>& candidates) {
+    WSADATA data;
+    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    for (const int candidate : candidates) {
+      if (!started_ || Listen(candidate)) break;
     }
-    ~LocalListener()
-    {
-        if (socket_ != INVALID_SOCKET) closesocket(socket_);
-        if (started_) WSACleanup();
+  }
+  ~LocalListener() {
+    if (socket_ != INVALID_SOCKET) closesocket(socket_);
+    if (started_) WSACleanup();
+  }
+  LocalListener(const LocalListener&) = delete;
+  LocalListener& operator=(const LocalListener&) = delete;
+
+  int port() const { return port_; }
+
+ private:
+  bool Listen(int candidate) {
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return false;
+    BOOL exclusive = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<u_short>(candidate));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(s, SOMAXCONN) != 0) {
+      closesocket(s);
+      return false;
     }
-    LocalListener(const LocalListener&) = delete;
-    LocalListener& operator=(const LocalListener&) = delete;
+    socket_ = s;
+    port_ = candidate;
+    return true;
+  }
 
-    int port() const { return port_; }
-
-private:
-    bool Listen(int candidate)
-    {
-        const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        if (s == INVALID_SOCKET) return false;
-        BOOL exclusive = TRUE;
-        setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<u_short>(candidate));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(s, SOMAXCONN) != 0) {
-            closesocket(s);
-            return false;
-        }
-        socket_ = s;
-        port_ = candidate;
-        return true;
-    }
-
-    bool started_ = false;
-    SOCKET socket_ = INVALID_SOCKET;
-    int port_ = 0;
+  bool started_ = false;
+  SOCKET socket_ = INVALID_SOCKET;
+  int port_ = 0;
 };
 
 }  // namespace fakeadb

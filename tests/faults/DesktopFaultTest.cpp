@@ -20,7 +20,10 @@ bool CanCreateFolderIn(const std::wstring& folder) {
 
 class UnwritableDesktop : public ::testing::Test {
  protected:
-  UnwritableDesktop() : package(L"faults_" + harness::TestName()), desktop(harness::DesktopFolder()), linuxDesktop(faults::UnixPath(desktop)) {}
+  UnwritableDesktop()
+      : package(L"faults_" + harness::TestName()),
+        desktop(harness::DesktopFolder()),
+        linuxDesktop(faults::UnixPath(desktop)) {}
   ~UnwritableDesktop() override {
     if (!linuxDesktop.empty()) Chattr(L"-i", linuxDesktop);
   }

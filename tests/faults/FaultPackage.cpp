@@ -29,7 +29,8 @@ std::vector<std::wstring> MissingOnDevice(const harness::PackageFolder& package,
                                           const std::wstring& obbId) {
   std::vector<std::wstring> missing;
   for (const auto& f : files) {
-    if (package.DeviceBytes(harness::kSerial, DeviceTarget(f.relative, obbId)) != f.bytes) missing.push_back(f.relative);
+    if (package.DeviceBytes(harness::kSerial, DeviceTarget(f.relative, obbId)) != f.bytes)
+      missing.push_back(f.relative);
   }
   return missing;
 }

@@ -43,7 +43,7 @@ std::string DefaultIni(const std::string& obbId) { return harness::IniText(L"游
 // Names that shells and command lines treat specially, in folders and files.
 std::vector<DataFile> HostileNames() {
   std::wstring longName(10, L'长');
-  longName += std::wstring(195, L'n') + L".txt";   // 209 characters, under Linux's 255 bytes
+  longName += std::wstring(195, L'n') + L".txt";  // 209 characters, under Linux's 255 bytes
   std::wstring deep = L"sdcard\\deep";
   for (int i = 0; i < 16; ++i) deep += L"\\" + std::to_wstring(i);
   return {
@@ -72,7 +72,7 @@ struct HostileCase {
   std::string obbId;
   std::function<std::string(const std::string& obbId)> ini;
   std::function<std::vector<DataFile>()> files;
-  bool refused = false;   // the honest verdict is a refusal
+  bool refused = false;  // the honest verdict is a refusal
 };
 
 std::string LongValues(const std::string& obbId) {
@@ -89,7 +89,9 @@ const HostileCase kCases[] = {
     {"ini_utf8_bom", kObbId, [](const std::string& id) { return "\xEF\xBB\xBF" + DefaultIni(id); }, FewFiles},
     {"ini_cr_only", kObbId, [](const std::string& id) { return CrOnly(DefaultIni(id)); }, FewFiles},
     {"ini_garbage_base64", kObbId,
-     [](const std::string& id) { return "[AppName]\r\nName=@@%%\x01~~\r\n[Main]\r\nName=====*\r\nobbId=" + id + "\r\n"; },
+     [](const std::string& id) {
+       return "[AppName]\r\nName=@@%%\x01~~\r\n[Main]\r\nName=====*\r\nobbId=" + id + "\r\n";
+     },
      FewFiles},
     {"ini_10000_character_values", kObbId, LongValues, FewFiles},
 };

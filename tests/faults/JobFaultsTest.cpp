@@ -17,7 +17,9 @@ class JobFaults : public ::testing::Test {
   JobFaults() : package(L"faults_" + TestName()) { package.scenario.devices = {{kSerial}}; }
 
   void LayOutSmall() { ASSERT_TRUE(LayOutFaultPackage(package, "com.fault.game", SmallData())); }
-  void Slow(const wchar_t* verb, int ms) { package.scenario.onCommand.push_back({verb, L"sleep:" + std::to_wstring(ms)}); }
+  void Slow(const wchar_t* verb, int ms) {
+    package.scenario.onCommand.push_back({verb, L"sleep:" + std::to_wstring(ms)});
+  }
   // Waits until the simulated adb has recorded at least that many pushes.
   bool WaitPushes(int count) {
     for (int i = 0; i < 1500; ++i, Sleep(20)) {
@@ -141,7 +143,8 @@ TEST_F(JobFaults, ADeviceThatGoesAwayFailsEveryLaterPushAndTheVerdictSaysSo) {
   EXPECT_EQ(drive::ReadText(harness::FindLabel(job.window(), L"状态:安装失败")), L"状态:安装失败");
   EXPECT_EQ(CountPushes(package), 5) << "every later push is still tried";
   const auto files = SmallData();
-  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(package.DeviceBytes(kSerial, DeviceTarget(files[i].relative, kObbId)), files[i].bytes);
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_EQ(package.DeviceBytes(kSerial, DeviceTarget(files[i].relative, kObbId)), files[i].bytes);
   EXPECT_EQ(MissingOnDevice(package, files, kObbId).size(), files.size() - 2);
 }
 

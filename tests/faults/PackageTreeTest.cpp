@@ -18,8 +18,8 @@ const std::wstring kObbId = L"com.fault.game";
 
 // The files of a tree whose deepest paths pass 260 characters in any package folder.
 std::vector<DataFile> LongTree() {
-  const std::wstring deep = L"sdcard\\" + std::wstring(90, L'a') + L"\\" + std::wstring(90, L'b') + L"\\数据" +
-                            std::wstring(40, L'c');
+  const std::wstring deep =
+      L"sdcard\\" + std::wstring(90, L'a') + L"\\" + std::wstring(90, L'b') + L"\\数据" + std::wstring(40, L'c');
   return {{L"sdcard\\top.txt", "top"},
           {deep + L"\\one.bin", Bytes(70000, 'o')},
           {deep + L"\\" + std::wstring(60, L'd') + L"\\两 个.bin", Bytes(3000, 't')},
@@ -32,14 +32,15 @@ bool WriteExtended(const std::wstring& path, const std::string& bytes) {
   const HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
   CloseHandle(file);
   return ok;
 }
 
 std::string ReadExtended(const std::wstring& path) {
-  const HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE file =
+      CreateFileW(Extended(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<missing>";
   std::string bytes;
   char buffer[65536];
@@ -53,7 +54,7 @@ std::string ReadExtended(const std::wstring& path) {
 // (the harness's own clean-up included) cannot remove it, so it goes here.
 struct OddFolder {
   explicit OddFolder(const std::wstring& path) : folder(path) {
-    Remove();   // left by an earlier run
+    Remove();  // left by an earlier run
     made = CreateDirectoryW(Extended(folder).c_str(), nullptr) && WriteExtended(folder + L"\\lost.sav", "lost");
   }
   ~OddFolder() { Remove(); }
@@ -69,13 +70,14 @@ class PackageTree : public ::testing::Test {
  protected:
   PackageTree() : package(L"faults_" + TestName()) {
     package.scenario.devices = {{kSerial}};
-    RemoveDesktopCopy();   // of an earlier run
+    RemoveDesktopCopy();  // of an earlier run
   }
   ~PackageTree() override { RemoveDesktopCopy(); }
 
   // The game's own name, so its desktop folder is this test's alone.
   bool LayOutWith(const std::vector<DataFile>& files) {
-    return LayOutFaultPackage(package, "com.fault.game", files, harness::IniText(GameName(), "game.apk", "com.fault.game"));
+    return LayOutFaultPackage(package, "com.fault.game", files,
+                              harness::IniText(GameName(), "game.apk", "com.fault.game"));
   }
   std::wstring GameName() const { return L"树" + TestName(); }
   std::wstring DesktopCopy() const { return harness::DesktopFolder() + L"\\" + GameName() + L"\\"; }

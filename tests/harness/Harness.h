@@ -31,7 +31,7 @@ constexpr DWORD kJobWaitMs = 60000;
 // even when it goes well.
 constexpr DWORD kRealAdbJobWaitMs = 90000;
 
-std::wstring MainCaption();            // "数据包安装(by Lumeqa" + host + ")"
+std::wstring MainCaption();                // "数据包安装(by Lumeqa" + host + ")"
 extern const wchar_t kObbDialogCaption[];  // "设置目录"
 extern const wchar_t kPickerCaption[];     // "选择设备"
 extern const wchar_t kProgressCaption[];   // "正在进行..."

@@ -43,7 +43,8 @@ bool LayOutJobPackage(PackageFolder& package, const std::string& obbId) {
   files.push_back({kTutorial, Gbk(L"1. 打开游戏。\r\n")});
   bool ok = LayOut(package, IniText(L"拼图演示", "demo.apk", obbId), L"demo.apk", files);
   for (const auto& folder : EmptyTreeFolders()) ok = ok && CreateDirectoryW((package.path() + folder).c_str(), nullptr);
-  return ok && SetFileAttributesW((package.path() + kHiddenFile).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  return ok &&
+         SetFileAttributesW((package.path() + kHiddenFile).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 }
 
 std::vector<DeviceRun> DeviceRuns(const PackageFolder& package) {

@@ -11,7 +11,7 @@ namespace harness {
 
 extern const char kObbId[];
 extern const wchar_t kTutorial[];
-extern const wchar_t kTutorialViewer[];   // Notepad's caption for it
+extern const wchar_t kTutorialViewer[];  // Notepad's caption for it
 
 // The package's files: the OBB files, then the sdcard tree (nested, Chinese,
 // hidden and hostile names).
@@ -28,9 +28,9 @@ bool LayOutJobPackage(PackageFolder& package, const std::string& obbId = kObbId)
 // One run of adb that changes a device, in the order they ran.
 struct DeviceRun {
   std::wstring serial;
-  std::wstring verb;     // "install", "push" or "mkdir"
-  std::wstring local;    // push and install: the local path
-  std::wstring device;   // push: the device file; mkdir: the folder
+  std::wstring verb;    // "install", "push" or "mkdir"
+  std::wstring local;   // push and install: the local path
+  std::wstring device;  // push: the device file; mkdir: the folder
 };
 std::vector<DeviceRun> DeviceRuns(const PackageFolder& package);
 

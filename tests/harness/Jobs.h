@@ -10,10 +10,10 @@ namespace harness {
 
 // How a job ended, as the user saw it.
 struct Verdict {
-  bool ended = false;        // a verdict came (box, or the unattended run's quiet end)
+  bool ended = false;  // a verdict came (box, or the unattended run's quiet end)
   bool success = false;
-  std::wstring boxText;      // the last box of the job, if any
-  long exitCode = -1;        // unattended runs: the process's exit code
+  std::wstring boxText;  // the last box of the job, if any
+  long exitCode = -1;    // unattended runs: the process's exit code
 };
 
 // Tarvel started without argument, the install button pressed and confirmed.

@@ -34,12 +34,11 @@ std::wstring WorkFolder(const std::wstring& name) {
   for (auto& c : path) {
     if (c == L'/') c = L'\\';
   }
-  if (!path.empty() && path[0] == L'\\') path = L"Z:" + path;   // Wine shows the Linux root as Z:
+  if (!path.empty() && path[0] == L'\\') path = L"Z:" + path;  // Wine shows the Linux root as Z:
   return path + L"\\" + name + L"\\";
 }
 
-ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns,
-                              double maxSeconds, int sampleEvery) {
+ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns, double maxSeconds, int sampleEvery) {
   ManyRunsResult result;
   const std::wstring serial = L"emulator-5554";
   harness::RemoveTree(folder);
@@ -54,7 +53,7 @@ ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns,
   AdbPath = folder + L"adb.exe";
 
   auto push = [&] { return PushFile(serial, folder + L"data.bin", L"/sdcard/data.bin") == 1; };
-  for (int i = 0; i < 5; ++i) push();   // first-use allocations are not a leak
+  for (int i = 0; i < 5; ++i) push();  // first-use allocations are not a leak
   result.samples.push_back(TakeFootprint());
   const auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };

@@ -10,8 +10,8 @@
 namespace harness {
 
 struct Footprint {
-  DWORD handles = 0;       // open handles (see HandleFootprint)
-  SIZE_T privateBytes = 0; // committed private memory
+  DWORD handles = 0;        // open handles (see HandleFootprint)
+  SIZE_T privateBytes = 0;  // committed private memory
 };
 
 // GetProcessHandleCount where it works; under Wine (which answers 0) the
@@ -21,9 +21,9 @@ Footprint TakeFootprint();
 
 struct ManyRunsResult {
   int runs = 0;
-  int failures = 0;               // pushes that did not report success
+  int failures = 0;  // pushes that did not report success
   double seconds = 0;
-  std::vector<Footprint> samples; // the first after a warm-up, then evenly spaced
+  std::vector<Footprint> samples;  // the first after a warm-up, then evenly spaced
 };
 
 // A fresh folder of that name under the build tree, with trailing '\'.
@@ -31,7 +31,6 @@ std::wstring WorkFolder(const std::wstring& name);
 
 // Sets AdbPath to the simulated adb in folder (a fresh folder, ending with
 // '\'), then pushes until maxRuns runs or maxSeconds have passed.
-ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns,
-                              double maxSeconds, int sampleEvery);
+ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns, double maxSeconds, int sampleEvery);
 
 }  // namespace harness

@@ -33,12 +33,13 @@ bool CanCreateFileIn(const std::wstring& folder) {
 // shell leaves when the program has ended tells us.
 void RunLinux(const std::wstring& program, const std::wstring& args) {
   static LONG counter = 0;
-  const std::wstring mark =
-      L"/tmp/tarvel-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(InterlockedIncrement(&counter));
+  const std::wstring mark = L"/tmp/tarvel-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(InterlockedIncrement(&counter));
   wchar_t system[MAX_PATH] = {};
   GetSystemDirectoryW(system, MAX_PATH);
   const std::wstring start = std::wstring(system) + L"\\start.exe";
-  std::wstring commandLine = L"start.exe /wait /unix /bin/sh -c \"" + program + L" " + args + L"; touch " + mark + L"\"";
+  std::wstring commandLine =
+      L"start.exe /wait /unix /bin/sh -c \"" + program + L" " + args + L"; touch " + mark + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};

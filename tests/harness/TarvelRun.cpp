@@ -55,8 +55,8 @@ HWND FindLowestLabel(HWND window, const std::wstring& prefix) {
 bool SaveScreenshot(HWND window, const std::wstring& name) {
   const std::wstring folder = drive::HostPath(TARVEL_SCREENSHOT_DIR);
   CreateDirectoryW(folder.c_str(), nullptr);
-  return drive::SaveWindowScreenshot(
-      window, folder + L"\\" + name + L"-" + std::to_wstring(drive::ScreenDpi()) + L"dpi.png");
+  return drive::SaveWindowScreenshot(window,
+                                     folder + L"\\" + name + L"-" + std::to_wstring(drive::ScreenDpi()) + L"dpi.png");
 }
 
 }  // namespace harness

@@ -10,7 +10,7 @@ std::wstring TestName() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(test->test_suite_name()) + "_" + test->name();
   for (auto& c : name) {
-    if (c == '/') c = '_';   // parameterised tests
+    if (c == '/') c = '_';  // parameterised tests
   }
   return Utf8ToWide(name);
 }

@@ -9,7 +9,7 @@
 
 namespace harness {
 
-extern const wchar_t kSerial[];   // the one device of most tests
+extern const wchar_t kSerial[];  // the one device of most tests
 
 // The running test's suite and name, as a folder name.
 std::wstring TestName();

@@ -18,7 +18,8 @@ std::wstring MainCaption() { return std::wstring(L"数据包安装(by Lumeqa") +
 
 std::string Gbk(const std::wstring& text) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
   return bytes;

@@ -28,7 +28,7 @@ std::wstring TextOf(HWND window) {
 }
 
 class TestForm : public TForm {
-public:
+ public:
   TestForm() {
     SetCaption(L"测试窗口");
     ClientWidth = 300;
@@ -127,7 +127,7 @@ TEST(Forms, ButtonClickReachesItsEvent) {
 
 TEST(Forms, ListClickSeesTheSelectedRow) {
   TestForm form;
-  form.list.AddItem(L"emulator-5554");   // before the window exists
+  form.list.AddItem(L"emulator-5554");  // before the window exists
   form.CreateHandle();
   form.list.AddItem(L"127.0.0.1:62001");
   ASSERT_EQ(ListView_GetItemCount(form.list.Handle()), 2);

@@ -9,7 +9,7 @@
 namespace {
 
 class IniFileTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);

@@ -10,20 +10,20 @@
 namespace {
 
 class CallingThread : public TThread {
-public:
+ public:
   std::atomic<bool> ran{false};
   std::atomic<int> result{-1};
   std::atomic<int> boxAnswer{-1};
   std::atomic<bool> done{false};
 
-protected:
+ protected:
   void Execute() override {
     result = Synchronize_([this] { ran = true; }) ? 1 : 0;
     boxAnswer = Application.ShowMessage(L"不应出现", MB_ICONINFORMATION | MB_OK);
     done = true;
   }
 
-private:
+ private:
   static bool Synchronize_(const std::function<void()>& proc) { return Application.Synchronize(proc); }
 };
 
@@ -33,14 +33,14 @@ TEST(Shutdown, AWorkerWaitingWhenTheMainFormGoesRunsNothing) {
 
   CallingThread thread;
   thread.Start();
-  Sleep(200);   // the worker now waits on a UI thread that does not pump
+  Sleep(200);  // the worker now waits on a UI thread that does not pump
   DestroyWindow(main->Handle());
   EXPECT_TRUE(Application.Terminated());
   ASSERT_TRUE(PumpUntil([&] { return thread.done.load(); }));
   thread.WaitFor();
   EXPECT_FALSE(thread.ran);
   EXPECT_EQ(thread.result, 0);
-  EXPECT_EQ(thread.boxAnswer, 0);   // no box was shown
+  EXPECT_EQ(thread.boxAnswer, 0);  // no box was shown
 
   bool ranHere = false;
   EXPECT_FALSE(Application.Synchronize([&] { ranHere = true; }));

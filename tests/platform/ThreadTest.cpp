@@ -13,20 +13,20 @@
 namespace {
 
 class LambdaThread : public TThread {
-public:
+ public:
   explicit LambdaThread(std::function<void(LambdaThread*)> body, bool* destroyed = nullptr)
       : body_(std::move(body)), destroyed_(destroyed) {}
   ~LambdaThread() override {
-    WaitFor();   // before the members the body uses go
+    WaitFor();  // before the members the body uses go
     if (destroyed_) *destroyed_ = true;
   }
 
-protected:
+ protected:
   void Execute() override {
     if (body_) body_(this);
   }
 
-private:
+ private:
   std::function<void(LambdaThread*)> body_;
   bool* destroyed_;
 };
@@ -50,7 +50,7 @@ TEST(Thread, SynchronizeRunsOnTheUiThreadWhileTheWorkerWaits) {
     workerId = GetCurrentThreadId();
     self->Synchronize([&] {
       ranOn = GetCurrentThreadId();
-      Sleep(50);   // the worker must still be waiting afterwards
+      Sleep(50);  // the worker must still be waiting afterwards
       order.push_back(1);
     });
     order.push_back(2);
@@ -107,19 +107,19 @@ TEST(Thread, ThreadWithNothingToDoFreesItself) {
 // own that become unreadable when it is freed, so any touch of the object
 // after that (Start storing the handle late, say) is an access violation.
 class InstantThread : public TThread {
-public:
+ public:
   static void* operator new(size_t size) {
     void* memory = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!memory) throw std::bad_alloc();
     return memory;
   }
   static void operator delete(void* memory, size_t size) {
-    VirtualFree(memory, size, MEM_DECOMMIT);   // stays reserved: never handed out again
+    VirtualFree(memory, size, MEM_DECOMMIT);  // stays reserved: never handed out again
     ++freed;
   }
   static std::atomic<int> freed;
 
-protected:
+ protected:
   void Execute() override {}
 };
 std::atomic<int> InstantThread::freed{0};
@@ -131,7 +131,7 @@ TEST(Thread, StartOfAThreadThatFreesItselfAtOnceNeverTouchesItAfterwards) {
     auto thread = new InstantThread;
     thread->FreeOnTerminate = true;
     thread->Start();
-    if (i % 100 == 99) Sleep(1);   // a few at a time, not 2000 at once
+    if (i % 100 == 99) Sleep(1);  // a few at a time, not 2000 at once
   }
   EXPECT_TRUE(PumpUntil([&] { return InstantThread::freed.load() == kThreads; }));
 }
@@ -149,9 +149,8 @@ TEST(Thread, AnExceptionEndsTheBodyAndTheThreadStillEndsAsAlways) {
 
 TEST(Thread, ACallThatThrowsOnTheUiThreadCountsAsNotRun) {
   std::atomic<int> result{-1};
-  auto thread = std::make_unique<LambdaThread>([&](LambdaThread*) {
-    result = Application.Synchronize([] { throw std::runtime_error("x"); }) ? 1 : 0;
-  });
+  auto thread = std::make_unique<LambdaThread>(
+      [&](LambdaThread*) { result = Application.Synchronize([] { throw std::runtime_error("x"); }) ? 1 : 0; });
   thread->Start();
   EXPECT_TRUE(PumpUntil([&] { return result.load() != -1; }));
   EXPECT_EQ(result.load(), 0);

@@ -10,32 +10,29 @@
 namespace {
 
 class DiscoveryRealAdbTest : public RealAdbJobTest {
-protected:
-    DiscoveryRealAdbTest() : RealAdbJobTest("nox") {}
-    void SetUp() override
-    {
-        RealAdbJobTest::SetUp();
-        if (HasFatalFailure()) return;
-        RunAdb(L"adb disconnect " + device.serial);
-        ASSERT_EQ(ListDevices(), L"") << "the emulator is still attached";
-    }
+ protected:
+  DiscoveryRealAdbTest() : RealAdbJobTest("nox") {}
+  void SetUp() override {
+    RealAdbJobTest::SetUp();
+    if (HasFatalFailure()) return;
+    RunAdb(L"adb disconnect " + device.serial);
+    ASSERT_EQ(ListDevices(), L"") << "the emulator is still attached";
+  }
 };
 
-TEST_F(DiscoveryRealAdbTest, TheMainWindowFindsTheEmulator)
-{
-    ASSERT_TRUE(run.Start(package));
-    const HWND window = run.WaitWindow(harness::MainCaption(), 30000);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, L"状态")), L"状态:已成功连接上 " + device.serial);
-    EXPECT_EQ(run.CloseAndWait(window), 0);
-    EXPECT_EQ(ListDevices(), device.serial + L"\r\n");
+TEST_F(DiscoveryRealAdbTest, TheMainWindowFindsTheEmulator) {
+  ASSERT_TRUE(run.Start(package));
+  const HWND window = run.WaitWindow(harness::MainCaption(), 30000);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, L"状态")), L"状态:已成功连接上 " + device.serial);
+  EXPECT_EQ(run.CloseAndWait(window), 0);
+  EXPECT_EQ(ListDevices(), device.serial + L"\r\n");
 }
 
-TEST_F(DiscoveryRealAdbTest, TheUnattendedJobUploadsToTheEmulatorByteForByte)
-{
-    ExpectUnattendedRunToItsEnd();
-    if (HasFatalFailure()) return;
-    ExpectDataOnTheDevice();
+TEST_F(DiscoveryRealAdbTest, TheUnattendedJobUploadsToTheEmulatorByteForByte) {
+  ExpectUnattendedRunToItsEnd();
+  if (HasFatalFailure()) return;
+  ExpectDataOnTheDevice();
 }
 
 }  // namespace

@@ -10,15 +10,14 @@
 namespace {
 
 class ForeignServerRealAdbTest : public RealAdbJobTest {
-protected:
-    ForeignServerRealAdbTest() : RealAdbJobTest("nox") {}
+ protected:
+  ForeignServerRealAdbTest() : RealAdbJobTest("nox") {}
 };
 
-TEST_F(ForeignServerRealAdbTest, TheFirstRunReplacesTheServerAndTheJobStillFindsTheEmulator)
-{
-    ExpectUnattendedRunToItsEnd();
-    if (HasFatalFailure()) return;
-    ExpectDataOnTheDevice();
+TEST_F(ForeignServerRealAdbTest, TheFirstRunReplacesTheServerAndTheJobStillFindsTheEmulator) {
+  ExpectUnattendedRunToItsEnd();
+  if (HasFatalFailure()) return;
+  ExpectDataOnTheDevice();
 }
 
 }  // namespace

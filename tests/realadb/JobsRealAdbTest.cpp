@@ -15,43 +15,41 @@ constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
 constexpr wchar_t kConfirm[] = L"本操作可能会耗费比较长的时间,请耐心等待.";
 
 class JobsRealAdbTest : public RealAdbJobTest {
-protected:
-    JobsRealAdbTest() : RealAdbJobTest("phone") {}
+ protected:
+  JobsRealAdbTest() : RealAdbJobTest("phone") {}
 };
 
-TEST_F(JobsRealAdbTest, InstallButtonInstallsTheApkAndUploadsEveryFile)
-{
-    ASSERT_TRUE(run.Start(package));
-    HWND window = run.WaitWindow(harness::MainCaption(), 30000);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(drive::ClickButton(window, kInstallButton));
-    drive::MessageBoxInfo box;
-    ASSERT_TRUE(run.WaitMessageBox(box, 30000));
-    ASSERT_EQ(box.text, kConfirm);
-    ASSERT_TRUE(harness::Answer(box, IDOK));
+TEST_F(JobsRealAdbTest, InstallButtonInstallsTheApkAndUploadsEveryFile) {
+  ASSERT_TRUE(run.Start(package));
+  HWND window = run.WaitWindow(harness::MainCaption(), 30000);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(drive::ClickButton(window, kInstallButton));
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box, 30000));
+  ASSERT_EQ(box.text, kConfirm);
+  ASSERT_TRUE(harness::Answer(box, IDOK));
 
-    ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
-    EXPECT_EQ(box.text, L"安装成功。");
-    EXPECT_EQ(box.icon, drive::BoxIcon::Information);
-    ASSERT_TRUE(harness::Answer(box, IDOK));
-    EXPECT_EQ(run.CloseAndWait(window), 0);
+  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
+  EXPECT_EQ(box.text, L"安装成功。");
+  EXPECT_EQ(box.icon, drive::BoxIcon::Information);
+  ASSERT_TRUE(harness::Answer(box, IDOK));
+  EXPECT_EQ(run.CloseAndWait(window), 0);
 
-    // pm got the APK's own bytes through adb's push install, under a name
-    // adb kept whole, and adb removed its copy from the device.
-    const auto installed = NewLogLines(device, "installed");
-    ASSERT_EQ(installed.size(), 1u);
-    EXPECT_NE(installed[0].find("/data/local/tmp/package.apk"), std::string::npos) << installed[0];
-    EXPECT_TRUE(DeviceFileIs(device, L"/data/app/package.apk", GoodApk()));
-    EXPECT_TRUE(DeviceFolderNames(device, L"/data/local/tmp").empty());
-    ExpectDataOnTheDevice();
+  // pm got the APK's own bytes through adb's push install, under a name
+  // adb kept whole, and adb removed its copy from the device.
+  const auto installed = NewLogLines(device, "installed");
+  ASSERT_EQ(installed.size(), 1u);
+  EXPECT_NE(installed[0].find("/data/local/tmp/package.apk"), std::string::npos) << installed[0];
+  EXPECT_TRUE(DeviceFileIs(device, L"/data/app/package.apk", GoodApk()));
+  EXPECT_TRUE(DeviceFolderNames(device, L"/data/local/tmp").empty());
+  ExpectDataOnTheDevice();
 }
 
-TEST_F(JobsRealAdbTest, UnattendedRunUploadsTheDataOpensTheTutorialAndEnds)
-{
-    ExpectUnattendedRunToItsEnd();
-    if (HasFatalFailure()) return;
-    ExpectDataOnTheDevice();
-    EXPECT_TRUE(NewLogLines(device, "installed").empty());   // never the APK here
+TEST_F(JobsRealAdbTest, UnattendedRunUploadsTheDataOpensTheTutorialAndEnds) {
+  ExpectUnattendedRunToItsEnd();
+  if (HasFatalFailure()) return;
+  ExpectDataOnTheDevice();
+  EXPECT_TRUE(NewLogLines(device, "installed").empty());  // never the APK here
 }
 
 }  // namespace

@@ -13,151 +13,155 @@
 namespace {
 
 // Bytes that a text-mode copy or a code page conversion would change.
-std::string Content(const std::wstring& seed, size_t size = 70)
-{
-    std::string bytes = WideToUtf8(seed) + "\r\n\n\0\xff\xfe\x1a";
-    bytes.resize(size, '\0');
-    for (size_t i = 0; i < size; ++i) bytes[i] = char(bytes[i] ^ char(i * 7));
-    return bytes;
+std::string Content(const std::wstring& seed, size_t size = 70) {
+  std::string bytes = WideToUtf8(seed) + "\r\n\n\0\xff\xfe\x1a";
+  bytes.resize(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = char(bytes[i] ^ char(i * 7));
+  return bytes;
 }
 
 class PushRealAdbTest : public RealAdbTest {
-protected:
-    void SetUp() override
-    {
-        RealAdbTest::SetUp();
-        phone = Sim("phone");
-    }
-    SimDevice phone;
+ protected:
+  void SetUp() override {
+    RealAdbTest::SetUp();
+    phone = Sim("phone");
+  }
+  SimDevice phone;
 };
 
 // OBB folder ids as a hostile package description could name them.
 const wchar_t* const kFolderIds[] = {
-    L"com.x y",       L"it's",        L"a\"b",          L"$(reboot)",  L"`id`",       L"a;b&c|d",
-    L"(x)",           L"<in>out",     L"数据 包",       L"\xD83D\xDE00", L"*?",        L"~",
-    L"#c",            L"{a,b}",       L"x\"; reboot; \"", L"$HOME",      L"a\\\"b",     L"'\\''",
+    L"com.x y",      L"it's", L"a\"b", L"$(reboot)", L"`id`",  L"a;b&c|d",         L"(x)",   L"<in>out", L"数据 包",
+    L"\xD83D\xDE00", L"*?",   L"~",    L"#c",        L"{a,b}", L"x\"; reboot; \"", L"$HOME", L"a\\\"b",  L"'\\''",
 };
 
-TEST_F(PushRealAdbTest, HostileFolderIdsBecomeExactlyThoseFolders)
-{
-    std::set<std::wstring> expectedNames;
-    for (const wchar_t* id : kFolderIds) {
-        MakeDeviceDirs(phone.serial, std::wstring(L"Android/obb/") + id);
-        std::wstring expected = std::wstring(L"/sdcard/Android/obb/") + id;
-        for (auto& c : expected) c = c == L'\\' ? L'/' : c;   // a backslash separates levels
-        EXPECT_TRUE(DeviceFolderExists(phone, expected)) << WideToUtf8(id);
-        expectedNames.insert(expected.substr(20, expected.find(L'/', 20) - 20));
-    }
-    // Nothing but the intended folders: no stray "com.x" from "com.x y"...
-    for (const auto& name : DeviceFolderNames(phone, L"/sdcard/Android/obb")) {
-        EXPECT_TRUE(expectedNames.count(name)) << WideToUtf8(name);
-    }
-    const std::vector<std::wstring> root = DeviceFolderNames(phone, L"/");
-    EXPECT_EQ(std::set<std::wstring>(root.begin(), root.end()), (std::set<std::wstring>{L"data", L"sdcard", L"system"}));
-    ExpectNothingInterpreted(phone);
+TEST_F(PushRealAdbTest, HostileFolderIdsBecomeExactlyThoseFolders) {
+  std::set<std::wstring> expectedNames;
+  for (const wchar_t* id : kFolderIds) {
+    MakeDeviceDirs(phone.serial, std::wstring(L"Android/obb/") + id);
+    std::wstring expected = std::wstring(L"/sdcard/Android/obb/") + id;
+    for (auto& c : expected) c = c == L'\\' ? L'/' : c;  // a backslash separates levels
+    EXPECT_TRUE(DeviceFolderExists(phone, expected)) << WideToUtf8(id);
+    expectedNames.insert(expected.substr(20, expected.find(L'/', 20) - 20));
+  }
+  // Nothing but the intended folders: no stray "com.x" from "com.x y"...
+  for (const auto& name : DeviceFolderNames(phone, L"/sdcard/Android/obb")) {
+    EXPECT_TRUE(expectedNames.count(name)) << WideToUtf8(name);
+  }
+  const std::vector<std::wstring> root = DeviceFolderNames(phone, L"/");
+  EXPECT_EQ(std::set<std::wstring>(root.begin(), root.end()), (std::set<std::wstring>{L"data", L"sdcard", L"system"}));
+  ExpectNothingInterpreted(phone);
 }
 
 // Local names that Windows allows, pushed into a folder target.
 const wchar_t* const kLocalNames[] = {
-    L"a b.obb",     L"it's.obb",      L"$(reboot).obb",  L"`id`.obb",      L"a;b.obb",
-    L"a&b.obb",     L"(x).obb",       L"数据 包.obb",    L"\xD83D\xDE00 表情.obb", L"$HOME %PATH% !x! ^.obb",
-    L"~#{a,b}[1].obb", L"main.1.com.x.obb",
+    L"a b.obb",
+    L"it's.obb",
+    L"$(reboot).obb",
+    L"`id`.obb",
+    L"a;b.obb",
+    L"a&b.obb",
+    L"(x).obb",
+    L"数据 包.obb",
+    L"\xD83D\xDE00 表情.obb",
+    L"$HOME %PATH% !x! ^.obb",
+    L"~#{a,b}[1].obb",
+    L"main.1.com.x.obb",
 };
 
-TEST_F(PushRealAdbTest, HostileLocalNamesArriveByteExactInFolderTargets)
-{
-    const std::wstring folder = L"/sdcard/Android/obb/com.push test;$x/";
-    MakeDeviceDirs(phone.serial, L"Android/obb/com.push test;$x");
-    for (const wchar_t* name : kLocalNames) {
-        const std::string bytes = Content(name);
-        const std::wstring local = LocalFile(name, bytes);
-        EXPECT_EQ(PushFile(phone.serial, local, folder), 1) << WideToUtf8(name);
-        EXPECT_TRUE(DeviceFileIs(phone, folder + name, bytes)) << WideToUtf8(name);
-    }
-    EXPECT_EQ(DeviceFolderNames(phone, folder).size(), std::size(kLocalNames));
-    ExpectNothingInterpreted(phone);
+TEST_F(PushRealAdbTest, HostileLocalNamesArriveByteExactInFolderTargets) {
+  const std::wstring folder = L"/sdcard/Android/obb/com.push test;$x/";
+  MakeDeviceDirs(phone.serial, L"Android/obb/com.push test;$x");
+  for (const wchar_t* name : kLocalNames) {
+    const std::string bytes = Content(name);
+    const std::wstring local = LocalFile(name, bytes);
+    EXPECT_EQ(PushFile(phone.serial, local, folder), 1) << WideToUtf8(name);
+    EXPECT_TRUE(DeviceFileIs(phone, folder + name, bytes)) << WideToUtf8(name);
+  }
+  EXPECT_EQ(DeviceFolderNames(phone, folder).size(), std::size(kLocalNames));
+  ExpectNothingInterpreted(phone);
 }
 
-TEST_F(PushRealAdbTest, FullDevicePathsWithNamesWindowsForbids)
-{
-    struct Case { const wchar_t* devicePath; };
-    const Case cases[] = {
-        {L"/sdcard/q \"quoted\" | piped/a <b> ?*.obb"},
-        {L"/sdcard/Download/数据 包/\xD83D\xDE00 \"x\".obb"},
-        {L"/sdcard/new/deeper/missing/levels.obb"},   // the device makes missing folders
-    };
-    int i = 0;
-    for (const auto& c : cases) {
-        const std::string bytes = Content(c.devicePath);
-        const std::wstring local = LocalFile(L"full" + std::to_wstring(++i) + L".obb", bytes);
-        EXPECT_EQ(PushFile(phone.serial, local, c.devicePath), 1) << WideToUtf8(c.devicePath);
-        EXPECT_TRUE(DeviceFileIs(phone, c.devicePath, bytes)) << WideToUtf8(c.devicePath);
-    }
-    ExpectNothingInterpreted(phone);
+TEST_F(PushRealAdbTest, FullDevicePathsWithNamesWindowsForbids) {
+  struct Case {
+    const wchar_t* devicePath;
+  };
+  const Case cases[] = {
+      {L"/sdcard/q \"quoted\" | piped/a <b> ?*.obb"},
+      {L"/sdcard/Download/数据 包/\xD83D\xDE00 \"x\".obb"},
+      {L"/sdcard/new/deeper/missing/levels.obb"},  // the device makes missing folders
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    const std::string bytes = Content(c.devicePath);
+    const std::wstring local = LocalFile(L"full" + std::to_wstring(++i) + L".obb", bytes);
+    EXPECT_EQ(PushFile(phone.serial, local, c.devicePath), 1) << WideToUtf8(c.devicePath);
+    EXPECT_TRUE(DeviceFileIs(phone, c.devicePath, bytes)) << WideToUtf8(c.devicePath);
+  }
+  ExpectNothingInterpreted(phone);
 }
 
-TEST_F(PushRealAdbTest, LargeFileArrivesWhole)
-{
-    const std::string bytes = Content(L"large", 3 * 65536 + 123);
-    const std::wstring local = LocalFile(L"large data.obb", bytes);
-    EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/Android/obb/"), 1);
-    EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/obb/large data.obb", bytes));
+TEST_F(PushRealAdbTest, LargeFileArrivesWhole) {
+  const std::string bytes = Content(L"large", 3 * 65536 + 123);
+  const std::wstring local = LocalFile(L"large data.obb", bytes);
+  EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/Android/obb/"), 1);
+  EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/obb/large data.obb", bytes));
 }
 
 // For an empty file adb 1.0.40 prints no byte count at all, only
 // "LOCAL: 1 file pushed." (".nomedia" files are empty, and common).
-TEST_F(PushRealAdbTest, EmptyFilesAreSuccessesAndFailuresStayFailures)
-{
-    const std::wstring local = LocalFile(L".nomedia", "");
-    const std::wstring output = RunAdb(PushCommand(phone.serial, local, L"/sdcard/Download/.nomedia"));
-    EXPECT_EQ(output.find(L"bytes in"), std::wstring::npos) << WideToUtf8(output);
-    EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/Android/data/"), 1);
-    EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/data/.nomedia", ""));
-    EXPECT_EQ(PushFile(phone.serial, LocalFile(L"空 文件.txt", ""), L"/sdcard/新 目录/空 文件.txt"), 1);
-    EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/新 目录/空 文件.txt", ""));
-    EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/denied/.nomedia"), -1);
-    EXPECT_FALSE(DeviceFileExists(phone, L"/sdcard/denied/.nomedia"));
+TEST_F(PushRealAdbTest, EmptyFilesAreSuccessesAndFailuresStayFailures) {
+  const std::wstring local = LocalFile(L".nomedia", "");
+  const std::wstring output = RunAdb(PushCommand(phone.serial, local, L"/sdcard/Download/.nomedia"));
+  EXPECT_EQ(output.find(L"bytes in"), std::wstring::npos) << WideToUtf8(output);
+  EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/Android/data/"), 1);
+  EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/data/.nomedia", ""));
+  EXPECT_EQ(PushFile(phone.serial, LocalFile(L"空 文件.txt", ""), L"/sdcard/新 目录/空 文件.txt"), 1);
+  EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/新 目录/空 文件.txt", ""));
+  EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/denied/.nomedia"), -1);
+  EXPECT_FALSE(DeviceFileExists(phone, L"/sdcard/denied/.nomedia"));
 }
 
 // adb prints "N bytes in T s" also for a copy that failed.
-TEST_F(PushRealAdbTest, FailedPushesAreFailuresDespiteBytesIn)
-{
-    // A file where the target's folder should be: the device cannot make it.
-    const std::wstring blocker = LocalFile(L"blocker", "x");
-    ASSERT_EQ(PushFile(phone.serial, blocker, L"/sdcard/blocker"), 1);
+TEST_F(PushRealAdbTest, FailedPushesAreFailuresDespiteBytesIn) {
+  // A file where the target's folder should be: the device cannot make it.
+  const std::wstring blocker = LocalFile(L"blocker", "x");
+  ASSERT_EQ(PushFile(phone.serial, blocker, L"/sdcard/blocker"), 1);
 
-    struct Case { const wchar_t* target; const char* deviceSays; };
-    const Case cases[] = {
-        {L"/sdcard/denied/game.obb", "Permission denied"},           // a push path that fails
-        {L"/sdcard/blocker/game.obb", "Not a directory"},            // its folder cannot exist
-        {L"/sdcard/full/game.obb", "No space left on device"},       // the device is full
-    };
-    const std::wstring local = LocalFile(L"game.obb", Content(L"game"));
-    for (const auto& c : cases) {
-        const std::wstring output = RunAdb(PushCommand(phone.serial, local, c.target));
-        EXPECT_NE(output.find(L"bytes in"), std::wstring::npos) << WideToUtf8(output);
-        EXPECT_NE(WideToUtf8(output).find(c.deviceSays), std::string::npos) << WideToUtf8(output);
-        EXPECT_EQ(PushFile(phone.serial, local, c.target), -1) << WideToUtf8(c.target);
-        EXPECT_FALSE(DeviceFileExists(phone, c.target)) << WideToUtf8(c.target);
-    }
+  struct Case {
+    const wchar_t* target;
+    const char* deviceSays;
+  };
+  const Case cases[] = {
+      {L"/sdcard/denied/game.obb", "Permission denied"},      // a push path that fails
+      {L"/sdcard/blocker/game.obb", "Not a directory"},       // its folder cannot exist
+      {L"/sdcard/full/game.obb", "No space left on device"},  // the device is full
+  };
+  const std::wstring local = LocalFile(L"game.obb", Content(L"game"));
+  for (const auto& c : cases) {
+    const std::wstring output = RunAdb(PushCommand(phone.serial, local, c.target));
+    EXPECT_NE(output.find(L"bytes in"), std::wstring::npos) << WideToUtf8(output);
+    EXPECT_NE(WideToUtf8(output).find(c.deviceSays), std::string::npos) << WideToUtf8(output);
+    EXPECT_EQ(PushFile(phone.serial, local, c.target), -1) << WideToUtf8(c.target);
+    EXPECT_FALSE(DeviceFileExists(phone, c.target)) << WideToUtf8(c.target);
+  }
 }
 
-TEST_F(PushRealAdbTest, ConnectionLostMidPushIsAFailure)
-{
-    const SimDevice flaky = Sim("flaky");
-    const std::wstring local = LocalFile(L"dropped.obb", Content(L"dropped", 200000));
-    EXPECT_EQ(PushFile(flaky.serial, local, L"/sdcard/Android/obb/dropped.obb"), -1);
-    EXPECT_FALSE(DeviceFileExists(flaky, L"/sdcard/Android/obb/dropped.obb"));
+TEST_F(PushRealAdbTest, ConnectionLostMidPushIsAFailure) {
+  const SimDevice flaky = Sim("flaky");
+  const std::wstring local = LocalFile(L"dropped.obb", Content(L"dropped", 200000));
+  EXPECT_EQ(PushFile(flaky.serial, local, L"/sdcard/Android/obb/dropped.obb"), -1);
+  EXPECT_FALSE(DeviceFileExists(flaky, L"/sdcard/Android/obb/dropped.obb"));
 }
 
-TEST_F(PushRealAdbTest, TargetsOutsideSharedStorageAreNotPushed)
-{
-    const std::wstring local = LocalFile(L"escape.obb", "x");
-    for (const wchar_t* target : {L"/sdcard/../data/local/tmp/escape.obb", L"/system/escape.obb", L"sdcard/../escape.obb"}) {
-        EXPECT_EQ(PushFile(phone.serial, local, target), -1) << WideToUtf8(target);
-    }
-    EXPECT_FALSE(DeviceFileExists(phone, L"/data/local/tmp/escape.obb"));
-    EXPECT_FALSE(DeviceFileExists(phone, L"/escape.obb"));
+TEST_F(PushRealAdbTest, TargetsOutsideSharedStorageAreNotPushed) {
+  const std::wstring local = LocalFile(L"escape.obb", "x");
+  for (const wchar_t* target :
+       {L"/sdcard/../data/local/tmp/escape.obb", L"/system/escape.obb", L"sdcard/../escape.obb"}) {
+    EXPECT_EQ(PushFile(phone.serial, local, target), -1) << WideToUtf8(target);
+  }
+  EXPECT_FALSE(DeviceFileExists(phone, L"/data/local/tmp/escape.obb"));
+  EXPECT_FALSE(DeviceFileExists(phone, L"/escape.obb"));
 }
 
 }  // namespace
@@ -166,23 +170,23 @@ namespace {
 
 // adb.exe is no long-path program; PushFile hands it a form it can open.
 // (Under Wine it opens every form, the plain long path and "\\?\" included.)
-TEST_F(PushRealAdbTest, ALocalPathBeyond260CharactersArrives)
-{
-    std::wstring folder = L"\\\\?\\" + WorkFolder();
-    for (int i = 0; i < 3; ++i) {
-        folder += std::wstring(90, wchar_t(L'a' + i)) + L"\\";
-        CreateDirectoryW(folder.c_str(), nullptr);
-    }
-    const std::string bytes = Content(L"long");
-    const HANDLE file = CreateFileW((folder + L"数据 包.obb").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    const std::wstring local = folder.substr(4) + L"数据 包.obb";
-    ASSERT_GT(local.size(), 300u);
-    EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/long/"), 1);
-    EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/long/数据 包.obb", bytes)) << "the device name is the long one";
+TEST_F(PushRealAdbTest, ALocalPathBeyond260CharactersArrives) {
+  std::wstring folder = L"\\\\?\\" + WorkFolder();
+  for (int i = 0; i < 3; ++i) {
+    folder += std::wstring(90, wchar_t(L'a' + i)) + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+  }
+  const std::string bytes = Content(L"long");
+  const HANDLE file =
+      CreateFileW((folder + L"数据 包.obb").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  const std::wstring local = folder.substr(4) + L"数据 包.obb";
+  ASSERT_GT(local.size(), 300u);
+  EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/long/"), 1);
+  EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/long/数据 包.obb", bytes)) << "the device name is the long one";
 }
 
 }  // namespace

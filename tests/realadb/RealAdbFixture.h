@@ -10,14 +10,14 @@
 #include "support/qvString.h"
 
 struct SimDevice {
-    std::wstring serial;
-    std::wstring storage;   // Windows path of the folder that holds the device's "/"
-    std::wstring log;
+  std::wstring serial;
+  std::wstring storage;  // Windows path of the folder that holds the device's "/"
+  std::wstring log;
 };
 
 // The device run_tests.py started as NAME (lower case), or a failure.
 SimDevice Sim(const char* name);
-std::wstring WorkFolder();   // ends with a backslash
+std::wstring WorkFolder();  // ends with a backslash
 
 // The host path of an absolute device path. Names that Windows forbids
 // ("*:<>?|\) are reached through their Wine short names.
@@ -39,13 +39,13 @@ std::wstring LocalFile(const std::wstring& name, const std::string& bytes);
 std::string GoodApk();
 
 class RealAdbTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    // Fails for every request in which the device's sh would have
-    // interpreted anything; the log says what and where.
-    void ExpectNothingInterpreted(const SimDevice& device);
-    std::vector<std::string> NewLogLines(const SimDevice& device, const char* kind);
+ protected:
+  void SetUp() override;
+  // Fails for every request in which the device's sh would have
+  // interpreted anything; the log says what and where.
+  void ExpectNothingInterpreted(const SimDevice& device);
+  std::vector<std::string> NewLogLines(const SimDevice& device, const char* kind);
 
-private:
-    std::vector<std::pair<std::wstring, size_t>> logStart;
+ private:
+  std::vector<std::pair<std::wstring, size_t>> logStart;
 };

@@ -12,78 +12,72 @@ std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.fin
 
 RealAdbJobTest::RealAdbJobTest(const char* name) : simName(name), package(L"realadb_" + harness::TestName()) {}
 
-void RealAdbJobTest::SetUp()
-{
-    RealAdbTest::SetUp();
-    device = Sim(simName);
-    // The same device serves every test: each starts from shared storage
-    // as a new phone has it, so what it finds there is its own job's.
-    harness::RemoveTree(HostPath(device, L"/sdcard") + L"\\");
-    for (const wchar_t* folder : {L"\\Android\\obb", L"\\Android\\data", L"\\Download"}) {
-        harness::ForceFolder(device.storage + L"\\sdcard" + folder);
-    }
-    ASSERT_TRUE(LayOutWithRealAdb());
+void RealAdbJobTest::SetUp() {
+  RealAdbTest::SetUp();
+  device = Sim(simName);
+  // The same device serves every test: each starts from shared storage
+  // as a new phone has it, so what it finds there is its own job's.
+  harness::RemoveTree(HostPath(device, L"/sdcard") + L"\\");
+  for (const wchar_t* folder : {L"\\Android\\obb", L"\\Android\\data", L"\\Download"}) {
+    harness::ForceFolder(device.storage + L"\\sdcard" + folder);
+  }
+  ASSERT_TRUE(LayOutWithRealAdb());
 }
 
-bool RealAdbJobTest::LayOutWithRealAdb()
-{
-    if (!harness::LayOutJobPackage(package)) return false;
-    DeleteFileW((package.path() + L"fakeadb.ini").c_str());
-    DeleteFileW((package.path() + L"demo.apk").c_str());
-    bool ok = package.WriteIni(harness::IniText(L"拼图演示", harness::Gbk(kApkName), harness::kObbId)) &&
-              package.WriteFile(kApkName, GoodApk());
-    const std::wstring adbFolder = FolderOf(AdbPath);
-    for (const wchar_t* file : {L"adb.exe", L"AdbWinApi.dll", L"AdbWinUsbApi.dll"}) {
-        ok = ok && CopyFileW((adbFolder + file).c_str(), (package.path() + file).c_str(), FALSE);
-    }
-    return ok;
+bool RealAdbJobTest::LayOutWithRealAdb() {
+  if (!harness::LayOutJobPackage(package)) return false;
+  DeleteFileW((package.path() + L"fakeadb.ini").c_str());
+  DeleteFileW((package.path() + L"demo.apk").c_str());
+  bool ok = package.WriteIni(harness::IniText(L"拼图演示", harness::Gbk(kApkName), harness::kObbId)) &&
+            package.WriteFile(kApkName, GoodApk());
+  const std::wstring adbFolder = FolderOf(AdbPath);
+  for (const wchar_t* file : {L"adb.exe", L"AdbWinApi.dll", L"AdbWinUsbApi.dll"}) {
+    ok = ok && CopyFileW((adbFolder + file).c_str(), (package.path() + file).c_str(), FALSE);
+  }
+  return ok;
 }
 
-void RealAdbJobTest::ExpectDataOnTheDevice()
-{
-    for (const auto& f : harness::ObbFiles()) {
-        EXPECT_TRUE(DeviceFileIs(device, harness::ObbTarget(f.relative), f.bytes)) << WideToUtf8(f.relative);
-    }
-    for (const auto& f : harness::TreeFiles()) {
-        EXPECT_TRUE(DeviceFileIs(device, harness::TreeTarget(f.relative), f.bytes)) << WideToUtf8(f.relative);
-    }
-    for (const auto& d : harness::EmptyTreeFolders()) {
-        const std::wstring folder = harness::TreeTarget(d);
-        EXPECT_TRUE(DeviceFolderExists(device, folder)) << WideToUtf8(d);
-        EXPECT_TRUE(DeviceFolderNames(device, folder).empty()) << WideToUtf8(d);
-    }
-    ExpectNothingInterpreted(device);
+void RealAdbJobTest::ExpectDataOnTheDevice() {
+  for (const auto& f : harness::ObbFiles()) {
+    EXPECT_TRUE(DeviceFileIs(device, harness::ObbTarget(f.relative), f.bytes)) << WideToUtf8(f.relative);
+  }
+  for (const auto& f : harness::TreeFiles()) {
+    EXPECT_TRUE(DeviceFileIs(device, harness::TreeTarget(f.relative), f.bytes)) << WideToUtf8(f.relative);
+  }
+  for (const auto& d : harness::EmptyTreeFolders()) {
+    const std::wstring folder = harness::TreeTarget(d);
+    EXPECT_TRUE(DeviceFolderExists(device, folder)) << WideToUtf8(d);
+    EXPECT_TRUE(DeviceFolderNames(device, folder).empty()) << WideToUtf8(d);
+  }
+  ExpectNothingInterpreted(device);
 }
 
-void RealAdbJobTest::ExpectUnattendedRunToItsEnd()
-{
-    ASSERT_TRUE(run.Start(package, L" x"));
-    ASSERT_NE(run.WaitWindow(harness::kProgressCaption, 30000), nullptr);
-    // The tutorial comes at the job's end; a box before it is a failure.
-    drive::MessageBoxInfo box;
-    HWND tutorial = nullptr;
-    for (DWORD waited = 0; !tutorial && waited < harness::kRealAdbJobWaitMs; waited += 500) {
-        ASSERT_FALSE(run.WaitMessageBox(box, 0)) << WideToUtf8(box.text);
-        tutorial = WaitTutorial(500);
-    }
-    EXPECT_NE(tutorial, nullptr);
-    DWORD code = 1;
-    EXPECT_TRUE(drive::WaitProcessExit(run.id(), 30000, code));
-    EXPECT_EQ(code, 0u);
-    EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box));
+void RealAdbJobTest::ExpectUnattendedRunToItsEnd() {
+  ASSERT_TRUE(run.Start(package, L" x"));
+  ASSERT_NE(run.WaitWindow(harness::kProgressCaption, 30000), nullptr);
+  // The tutorial comes at the job's end; a box before it is a failure.
+  drive::MessageBoxInfo box;
+  HWND tutorial = nullptr;
+  for (DWORD waited = 0; !tutorial && waited < harness::kRealAdbJobWaitMs; waited += 500) {
+    ASSERT_FALSE(run.WaitMessageBox(box, 0)) << WideToUtf8(box.text);
+    tutorial = WaitTutorial(500);
+  }
+  EXPECT_NE(tutorial, nullptr);
+  DWORD code = 1;
+  EXPECT_TRUE(drive::WaitProcessExit(run.id(), 30000, code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box));
 }
 
-HWND RealAdbJobTest::WaitTutorial(DWORD timeoutMs)
-{
-    drive::WindowQuery query;
-    query.caption = harness::kTutorialViewer;
-    return drive::WaitTopWindow(query, timeoutMs);
+HWND RealAdbJobTest::WaitTutorial(DWORD timeoutMs) {
+  drive::WindowQuery query;
+  query.caption = harness::kTutorialViewer;
+  return drive::WaitTopWindow(query, timeoutMs);
 }
 
-void RealAdbJobTest::CloseTutorial()
-{
-    drive::WindowQuery query;
-    query.caption = harness::kTutorialViewer;
-    for (HWND viewer : drive::FindTopWindows(query)) drive::CloseWindow(viewer);
-    drive::WaitNoTopWindow(query, 3000);
+void RealAdbJobTest::CloseTutorial() {
+  drive::WindowQuery query;
+  query.caption = harness::kTutorialViewer;
+  for (HWND viewer : drive::FindTopWindows(query)) drive::CloseWindow(viewer);
+  drive::WaitNoTopWindow(query, 3000);
 }

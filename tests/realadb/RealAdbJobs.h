@@ -8,29 +8,29 @@
 #include "RealAdbFixture.h"
 
 class RealAdbJobTest : public RealAdbTest {
-protected:
-    // The simulated device run_tests.py started as simName.
-    explicit RealAdbJobTest(const char* simName);
-    ~RealAdbJobTest() override { CloseTutorial(); }
+ protected:
+  // The simulated device run_tests.py started as simName.
+  explicit RealAdbJobTest(const char* simName);
+  ~RealAdbJobTest() override { CloseTutorial(); }
 
-    void SetUp() override;
+  void SetUp() override;
 
-    // The job tests' package (OBB files, a tree with Chinese, hidden and
-    // hostile names, empty folders, the tutorial), with a real APK under a
-    // Chinese name and Google's adb.exe and its DLLs in place of the simulated adb.
-    bool LayOutWithRealAdb();
-    // Every OBB file and tree file arrived byte for byte, and nothing was
-    // interpreted by the device's sh.
-    void ExpectDataOnTheDevice();
-    // Starts Tarvel unattended and follows it to its end: no box on the way,
-    // the tutorial at the end, exit code 0.
-    void ExpectUnattendedRunToItsEnd();
+  // The job tests' package (OBB files, a tree with Chinese, hidden and
+  // hostile names, empty folders, the tutorial), with a real APK under a
+  // Chinese name and Google's adb.exe and its DLLs in place of the simulated adb.
+  bool LayOutWithRealAdb();
+  // Every OBB file and tree file arrived byte for byte, and nothing was
+  // interpreted by the device's sh.
+  void ExpectDataOnTheDevice();
+  // Starts Tarvel unattended and follows it to its end: no box on the way,
+  // the tutorial at the end, exit code 0.
+  void ExpectUnattendedRunToItsEnd();
 
-    HWND WaitTutorial(DWORD timeoutMs);
-    void CloseTutorial();
+  HWND WaitTutorial(DWORD timeoutMs);
+  void CloseTutorial();
 
-    const char* simName;
-    SimDevice device;
-    harness::PackageFolder package;
-    harness::TarvelRun run;
+  const char* simName;
+  SimDevice device;
+  harness::PackageFolder package;
+  harness::TarvelRun run;
 };

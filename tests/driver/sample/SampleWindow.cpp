@@ -106,8 +106,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   cls.lpszClassName = L"TarvelDriverSample";
   RegisterClassW(&cls);
-  HWND window = CreateWindowExW(0, cls.lpszClassName, L"驱动样例窗口", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                                100, 100, 350, 270, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(0, cls.lpszClassName, L"驱动样例窗口", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 100,
+                                100, 350, 270, nullptr, nullptr, instance, nullptr);
   ShowWindow(window, show);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
