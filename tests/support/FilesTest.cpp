@@ -167,7 +167,7 @@ TEST(PackageFolder, IsTheFolderOfThisProgram) {
   const std::wstring folder = PackageFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), L'\\');
-  EXPECT_TRUE(FileExists(folder + L"test_support_win.exe"));
+  EXPECT_TRUE(FileExists(folder + L"support_win_test.exe"));
 }
 
 }  // namespace
