@@ -49,6 +49,23 @@ std::wstring ResolvedName(std::wstring path) {
   return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
 }
 
+// Whether path, found in the folder that resolves to resolvedFolder, is a link.
+bool IsLinkIn(const std::wstring& resolvedFolder, const std::wstring& path, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return true;
+  }
+  // Compared below the folder's own resolved name, so a drive letter, a
+  // share or 8.3 names further up play no part.
+  const std::wstring own = ResolvedName(path);
+  if (resolvedFolder.empty() || own.empty()) {
+    return true;  // what cannot be checked is not taken
+  }
+  const std::wstring expected =
+      (resolvedFolder.back() == L'\\' ? resolvedFolder : resolvedFolder + L'\\') + ExtractFileName(path);
+  return CompareStringOrdinal(own.c_str(), static_cast<int>(own.size()), expected.c_str(),
+                              static_cast<int>(expected.size()), TRUE) != CSTR_EQUAL;
+}
+
 int WalkInto(const std::wstring& folder, const std::wstring& relative, const WalkVisit& onFolder,
              const WalkVisit& onFile) {
   if (onFolder) onFolder(relative);
@@ -56,12 +73,14 @@ int WalkInto(const std::wstring& folder, const std::wstring& relative, const Wal
   if (!listing.opened()) {
     return 1;
   }
+  // Resolved once for all its entries.
+  const std::wstring resolvedFolder = ResolvedName(folder + relative);
   int skipped = 0;
   do {
     const WIN32_FIND_DATAW& entry = listing.entry();
     if (IsDotEntry(entry.cFileName)) continue;
     const std::wstring name = relative + entry.cFileName;
-    if (IsLink(folder + name, entry.dwFileAttributes)) {
+    if (IsLinkIn(resolvedFolder, folder + name, entry.dwFileAttributes)) {
       ++skipped;
     } else if (IsFolderEntry(entry.dwFileAttributes)) {
       skipped += WalkInto(folder, name + L"\\", onFolder, onFile);
@@ -78,16 +97,7 @@ bool IsLink(const std::wstring& path, DWORD attributes) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return true;
   }
-  // Compared below the folder's own resolved name, so a drive letter, a
-  // share or 8.3 names further up play no part.
-  const std::wstring parent = ResolvedName(ExtractFilePath(path));
-  const std::wstring own = ResolvedName(path);
-  if (parent.empty() || own.empty()) {
-    return true;  // what cannot be checked is not taken
-  }
-  const std::wstring expected = (parent.back() == L'\\' ? parent : parent + L'\\') + ExtractFileName(path);
-  return CompareStringOrdinal(own.c_str(), static_cast<int>(own.size()), expected.c_str(),
-                              static_cast<int>(expected.size()), TRUE) != CSTR_EQUAL;
+  return IsLinkIn(ResolvedName(ExtractFilePath(path)), path, attributes);
 }
 
 int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const WalkVisit& onFile) {
