@@ -99,7 +99,9 @@ std::wstring KnownReason(const std::wstring& words) {
 }  // namespace
 
 std::wstring FailureReason(const std::wstring& adbSays) {
-  if (adbSays.empty()) return L"adb 没有说明原因。";
+  // adb printed nothing (it is missing or could not run), or nothing was
+  // run because the file could not be taken from the package.
+  if (adbSays.empty()) return L"没有得到 adb 的回答，或文件无法从游戏包中读出。请重新下载游戏包，然后再试一次。";
   const std::wstring code = InstallCode(adbSays);
   const std::wstring shown = code.empty() ? Cut(adbSays, kMostAdbWords) : code;
   const std::wstring reason = KnownReason(adbSays);
@@ -112,6 +114,7 @@ std::wstring ApkFailureLine(const std::wstring& apkName, const std::wstring& adb
 }
 
 std::wstring MissingApkLine(const std::wstring& apkName) {
+  if (apkName.empty()) return L"游戏包没有指明安装包。请重新下载游戏包。";
   return L"游戏包中没有安装包 " + Cut(apkName, kMostName) + L"。请重新下载游戏包。";
 }
 

@@ -23,17 +23,19 @@ std::wstring Trimmed(std::wstring_view line) {
   return std::wstring(line);
 }
 
-// The first line that matches, else the last one that is no progress.
+// The first line that matches, else the last one that is no progress, else
+// the last one (an adb that died mid-line leaves its progress cut short).
 template <class Matches>
 std::wstring FailureLine(const std::wstring& output, Matches matches) {
-  std::wstring found, last;
+  std::wstring found, last, lastOfAll;
   ForEachLine(output, [&](std::wstring_view line) {
     const std::wstring trimmed = Trimmed(line);
     if (trimmed.empty()) return;
     if (found.empty() && matches(trimmed)) found = trimmed;
     if (!IsProgress(trimmed)) last = trimmed;
+    lastOfAll = trimmed;
   });
-  return found.empty() ? last : found;
+  return !found.empty() ? found : !last.empty() ? last : lastOfAll;
 }
 
 }  // namespace

@@ -25,5 +25,6 @@ std::vector<DeviceState> ParseDeviceStates(const std::wstring& output);
 std::wstring InstallFailureWords(const std::wstring& output);
 
 // The line that says why a push failed: adb's "adb: error: ..." (or any
-// other line of adb's own), else the last line that is not empty.
+// other line of adb's own), else the last line that is no progress, else the
+// last line.
 std::wstring PushFailureWords(const std::wstring& output);

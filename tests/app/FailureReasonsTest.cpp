@@ -52,7 +52,7 @@ TEST(FailureReasons, EachCauseNamedPlainlyWithAdbsWordsBeside) {
       {L"Failure [INSTALL_FAILED_INTERNAL_ERROR]", L"adb 报告：", L"INSTALL_FAILED_INTERNAL_ERROR"},
       {L"adb: failed to stat g.apk: No such file or directory", L"adb 报告：",
        L"adb: failed to stat g.apk: No such file or directory"},
-      {L"", L"adb 没有说明原因", L""},
+      {L"", L"没有得到 adb 的回答", L""},
   };
   for (const auto& c : cases) {
     const std::wstring reason = FailureReason(c.adbSays);
@@ -69,7 +69,10 @@ TEST(FailureReasons, LongWordsKeepTheirStartAndCause) {
   EXPECT_EQ(reason.rfind(L"adb 报告：adb: error: failed to copy", 0), 0u) << WideToUtf8(reason);
   EXPECT_TRUE(Has(reason, L"…")) << WideToUtf8(reason);
   EXPECT_TRUE(Has(reason, L"remote couldn't create file: Odd")) << WideToUtf8(reason);
-  EXPECT_LT(ApkFailureLine(std::wstring(200, L'名') + L".apk", L"").size(), 90u);
+  // A long APK name is cut too; the reason stays whole.
+  const std::wstring apkLine = ApkFailureLine(std::wstring(200, L'名') + L".apk", L"x");
+  EXPECT_LT(apkLine.size(), 60 + FailureReason(L"x").size()) << WideToUtf8(apkLine);
+  EXPECT_TRUE(Has(apkLine, L"名…名") && Has(apkLine, L"名.apk 未装上：" + FailureReason(L"x"))) << WideToUtf8(apkLine);
 }
 
 TEST(FailureReasons, TheBoxSaysFailedThenOneLinePerKind) {

@@ -50,7 +50,8 @@ TEST(AdbWords, PushKeepsAdbsErrorLine) {
        L"adb.exe: error: failed to copy 'a' to 'b': remote secure_mkdirs failed: Operation not permitted"},
       {L"adb: device 'emulator-5554' not found\r\n", L"adb: device 'emulator-5554' not found"},
       {L"error: no devices/emulators found\n", L"error: no devices/emulators found"},
-      {L"a: 1 file pushed, 0 skipped. 2.1 MB/s (5 bytes in 0.0", L""},
+      {L"a: 1 file pushed, 0 skipped. 2.1 MB/s (5 bytes in 0.0", L"a: 1 file pushed, 0 skipped. 2.1 MB/s (5 bytes in 0.0"},
+      {L"", L""},
   };
   for (const auto& c : cases) EXPECT_EQ(PushFailureWords(c.output), c.words) << WideToUtf8(c.output);
 }
