@@ -44,9 +44,9 @@ std::vector<DeviceState> ParseDeviceStates(const std::wstring& output) {
   std::vector<DeviceState> devices;
   ForEachLine(output, [&devices](std::wstring_view line) {
     const size_t tab = line.find(L'\t');
-    if (tab != std::wstring_view::npos && tab != 0 && tab + 1 < line.size()) {
-      devices.push_back({std::wstring(line.substr(0, tab)), Trimmed(line.substr(tab + 1))});
-    }
+    if (tab == std::wstring_view::npos || tab == 0) return;
+    std::wstring state = Trimmed(line.substr(tab + 1));
+    if (!state.empty()) devices.push_back({std::wstring(line.substr(0, tab)), std::move(state)});
   });
   return devices;
 }
