@@ -12,8 +12,8 @@ std::wstring InstallCode(const std::wstring& words) {
   const size_t start = words.find(L"INSTALL_");
   if (start == std::wstring::npos) return std::wstring();
   size_t end = start;
-  while (end < words.size() &&
-         ((words[end] >= L'A' && words[end] <= L'Z') || (words[end] >= L'0' && words[end] <= L'9') || words[end] == L'_'))
+  while (end < words.size() && ((words[end] >= L'A' && words[end] <= L'Z') ||
+                                (words[end] >= L'0' && words[end] <= L'9') || words[end] == L'_'))
     ++end;
   return words.substr(start, end - start);
 }

@@ -40,11 +40,20 @@ long long ToolboxSize(const std::wstring& text) {
   if (text.size() < 2) return kUnknown;
   long long unit = 0;
   switch (text.back()) {
-    case L'K': unit = 1LL << 10; break;
-    case L'M': unit = 1LL << 20; break;
-    case L'G': unit = 1LL << 30; break;
-    case L'T': unit = 1LL << 40; break;
-    default: return kUnknown;
+    case L'K':
+      unit = 1LL << 10;
+      break;
+    case L'M':
+      unit = 1LL << 20;
+      break;
+    case L'G':
+      unit = 1LL << 30;
+      break;
+    case L'T':
+      unit = 1LL << 40;
+      break;
+    default:
+      return kUnknown;
   }
   const std::wstring number = text.substr(0, text.size() - 1);
   const size_t dot = number.find(L'.');
@@ -80,9 +89,9 @@ long long ParseDfFree(const std::wstring& output) {
     if (row.size() == 1 && i + 2 < lines.size()) row.insert(row.end(), lines[i + 2].begin(), lines[i + 2].end());
     if (row.size() <= column || row.size() < header.size() - 1) return kUnknown;
     const std::wstring& value = row[column];
-    const long long bytes = kilobytes ? (Digits(value) < 0 ? kUnknown : Digits(value) * 1024)
+    const long long bytes = kilobytes                   ? (Digits(value) < 0 ? kUnknown : Digits(value) * 1024)
                             : header[column] == L"Free" ? ToolboxSize(value)
-                                                         : kUnknown;
+                                                        : kUnknown;
     return bytes >= 0 && bytes < kMaxBytes ? bytes : kUnknown;
   }
   return kUnknown;

@@ -63,8 +63,7 @@ int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& seria
   return failures;
 }
 
-int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial,
-                   std::wstring* firstFailure) {
+int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial, std::wstring* firstFailure) {
   const std::wstring top = PackageFolder() + L"sdcard";
   if (!FolderExists(top)) return 0;
   // A linked sdcard folder could point outside the package: nothing of it is pushed.

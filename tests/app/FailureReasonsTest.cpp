@@ -77,9 +77,9 @@ TEST(FailureReasons, LongWordsKeepTheirStartAndCause) {
 
 TEST(FailureReasons, TheBoxSaysFailedThenOneLinePerKind) {
   EXPECT_EQ(FailureBoxText({}), L"安装失败。");
-  const std::wstring box = FailureBoxText({ApkFailureLine(L"demo.apk", L"Failure [INSTALL_FAILED_OLDER_SDK]"),
-                                           ObbFailureLine(2, L"adb: device offline"),
-                                           TreeFailureLine(1, L"Failure [x]")});
+  const std::wstring box =
+      FailureBoxText({ApkFailureLine(L"demo.apk", L"Failure [INSTALL_FAILED_OLDER_SDK]"),
+                      ObbFailureLine(2, L"adb: device offline"), TreeFailureLine(1, L"Failure [x]")});
   EXPECT_EQ(box,
             L"安装失败。\r\n\r\n"
             L"安装包 demo.apk 未装上：设备的安卓版本太旧，不能运行这个游戏。请换用安卓版本更新的模拟器或手机。"

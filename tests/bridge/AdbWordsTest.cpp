@@ -28,7 +28,8 @@ TEST(AdbWords, InstallKeepsTheLineThatSaysWhy) {
        L"Failure [INSTALL_FAILED_ALREADY_EXISTS]"},
       {L"[100%] /data/local/tmp/g.apk\r\n\tpkg: /data/local/tmp/g.apk\r\nFailure [INSTALL_FAILED_INVALID_APK]\r\n",
        L"Failure [INSTALL_FAILED_INVALID_APK]"},
-      {L"adb: failed to stat g.apk: No such file or directory\n", L"adb: failed to stat g.apk: No such file or directory"},
+      {L"adb: failed to stat g.apk: No such file or directory\n",
+       L"adb: failed to stat g.apk: No such file or directory"},
       {L"* daemon not running; starting now at tcp:5037\r\nadb: device offline\r\n", L"adb: device offline"},
       // Neither Success nor an error: the last thing it said.
       {L"Performing Streamed Install\r\nsomething unexpected\r\n", L"something unexpected"},
@@ -50,7 +51,8 @@ TEST(AdbWords, PushKeepsAdbsErrorLine) {
        L"adb.exe: error: failed to copy 'a' to 'b': remote secure_mkdirs failed: Operation not permitted"},
       {L"adb: device 'emulator-5554' not found\r\n", L"adb: device 'emulator-5554' not found"},
       {L"error: no devices/emulators found\n", L"error: no devices/emulators found"},
-      {L"a: 1 file pushed, 0 skipped. 2.1 MB/s (5 bytes in 0.0", L"a: 1 file pushed, 0 skipped. 2.1 MB/s (5 bytes in 0.0"},
+      {L"a: 1 file pushed, 0 skipped. 2.1 MB/s (5 bytes in 0.0",
+       L"a: 1 file pushed, 0 skipped. 2.1 MB/s (5 bytes in 0.0"},
       {L"", L""},
   };
   for (const auto& c : cases) EXPECT_EQ(PushFailureWords(c.output), c.words) << WideToUtf8(c.output);
@@ -76,12 +78,14 @@ TEST(DeviceSpace, BothFormsOfDf) {
     long long free;
   } cases[] = {
       // toolbox, Android 6 and older: the given path and sizes with units.
-      {L"Filesystem               Size     Used     Free   Blksize\r\n/sdcard                 12.1G     3.2G     8.9G   "
+      {L"Filesystem               Size     Used     Free   Blksize\r\n/sdcard                 12.1G     3.2G     8.9G  "
+       L" "
        L"4096\r\n",
        8 * kGb + 9 * kGb / 10},
       {L"Filesystem               Size     Used     Free   Blksize\r\n/data      980.0M   500.5M   479.5M   4096\n",
        479 * kMb + 5 * kMb / 10},
-      {L"Filesystem             Size   Used   Free   Blksize\n/sdcard                12G    3G     9G     4096\n", 9 * kGb},
+      {L"Filesystem             Size   Used   Free   Blksize\n/sdcard                12G    3G     9G     4096\n",
+       9 * kGb},
       // toybox, Android 7 and later: 1K blocks.
       {L"Filesystem     1K-blocks    Used Available Use% Mounted on\r\n/dev/fuse       26214400 5242880  20971520  "
        L"20% /storage/emulated\r\n",

@@ -184,7 +184,7 @@ TEST_F(InteractiveJob, WithoutObbFolderStillUploadsTheTree) {
 struct Failure {
   const char* name;
   void (*arrange)(harness::PackageFolder&);
-  int installs;          // runs of "adb install"
+  int installs;         // runs of "adb install"
   const wchar_t* line;  // the box's line for it
 };
 

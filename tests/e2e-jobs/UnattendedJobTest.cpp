@@ -174,7 +174,8 @@ TEST_F(UnattendedJob, AFailedPushEndsWithTheFailureBox) {
   Start();
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
-  EXPECT_EQ(FailureDetails(box.text).rfind(L"sdcard 文件夹中 1 个文件未上传：设备不允许把文件放进这个文件夹。（adb: error:", 0),
+  EXPECT_EQ(FailureDetails(box.text).rfind(
+                L"sdcard 文件夹中 1 个文件未上传：设备不允许把文件放进这个文件夹。（adb: error:", 0),
             0u)
       << WideToUtf8(box.text);
   EXPECT_EQ(box.icon, drive::BoxIcon::Information);

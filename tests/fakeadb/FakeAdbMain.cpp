@@ -26,11 +26,11 @@ struct ScenarioData {
   std::vector<std::pair<std::wstring, std::wstring>> devices;  // serial, state
   std::wstring connect = L"nothing";
   bool installFails = false;
-  std::wstring installFailure;  // the package manager's answer, "CODE" or "CODE: detail"
-  std::vector<std::pair<std::wstring, int>> android;   // serial, Android version (default 10)
-  std::vector<std::wstring> installedOn;               // serials that have the game already
+  std::wstring installFailure;                        // the package manager's answer, "CODE" or "CODE: detail"
+  std::vector<std::pair<std::wstring, int>> android;  // serial, Android version (default 10)
+  std::vector<std::wstring> installedOn;              // serials that have the game already
   std::vector<std::pair<std::wstring, std::wstring>> pushErrors;  // local file name, adb's error
-  std::vector<std::pair<std::wstring, std::wstring>> free;  // "SERIAL\tMOUNT", free bytes
+  std::vector<std::pair<std::wstring, std::wstring>> free;        // "SERIAL\tMOUNT", free bytes
   std::vector<std::wstring> failingPushes;
   bool daemonRunning = false;
   std::wstring eol = L"\r\n";
@@ -484,7 +484,10 @@ int FakeAdb::Df(const std::wstring& serial, const std::vector<std::wstring>& wor
   const unsigned long long size = 25ull << 30;
   for (const auto& path : paths) {
     const auto parts = DevicePathComponents(path);
-    const std::wstring mount = parts.empty() ? L"" : parts[0] == L"sdcard" ? L"/sdcard" : parts[0] == L"data" ? L"/data" : L"";
+    const std::wstring mount = parts.empty()           ? L""
+                               : parts[0] == L"sdcard" ? L"/sdcard"
+                               : parts[0] == L"data"   ? L"/data"
+                                                       : L"";
     if (mount.empty()) {
       Out(L"df: " + path + L": No such file or directory");
       continue;

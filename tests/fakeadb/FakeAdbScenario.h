@@ -23,8 +23,8 @@ namespace fakeadb {
 struct Device {
   std::wstring serial;
   std::wstring state = L"device";  // "device", "offline", "unauthorized", ...
-  int android = 10;  // 6 and older: push installs, pm's own lines, toolbox's df
-  bool hasGame = false;  // the game is installed already
+  int android = 10;                // 6 and older: push installs, pm's own lines, toolbox's df
+  bool hasGame = false;            // the game is installed already
   // What df reports free on /sdcard and /data; -1: 20 GB of 25.
   long long sdcardFree = -1, dataFree = -1;
 };
@@ -145,8 +145,7 @@ inline void Scenario::Write(const std::wstring& scenarioFile) const {
     if (d.hasGame) text += L"installed=" + EscapeField(d.serial) + L"\n";
     if (d.sdcardFree >= 0)
       text += L"free=" + EscapeField(d.serial) + L"\t/sdcard\t" + std::to_wstring(d.sdcardFree) + L"\n";
-    if (d.dataFree >= 0)
-      text += L"free=" + EscapeField(d.serial) + L"\t/data\t" + std::to_wstring(d.dataFree) + L"\n";
+    if (d.dataFree >= 0) text += L"free=" + EscapeField(d.serial) + L"\t/data\t" + std::to_wstring(d.dataFree) + L"\n";
   }
   text += std::wstring(L"daemon=") + (daemonRunning ? L"running" : L"stopped") + L"\n";
   text += L"eol=" + EscapeField(lineEnd) + L"\n";
