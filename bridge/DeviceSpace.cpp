@@ -38,23 +38,10 @@ long long Digits(const std::wstring& text) {
 // toolbox's "12.1G", "980.0M", "12G", "96.0K".
 long long ToolboxSize(const std::wstring& text) {
   if (text.size() < 2) return kUnknown;
-  long long unit = 0;
-  switch (text.back()) {
-    case L'K':
-      unit = 1LL << 10;
-      break;
-    case L'M':
-      unit = 1LL << 20;
-      break;
-    case L'G':
-      unit = 1LL << 30;
-      break;
-    case L'T':
-      unit = 1LL << 40;
-      break;
-    default:
-      return kUnknown;
-  }
+  // Each unit is 1024 of the one before it, from K on.
+  const size_t power = std::wstring(L"KMGT").find(text.back());
+  if (power == std::wstring::npos) return kUnknown;
+  const long long unit = 1LL << (10 * (power + 1));
   const std::wstring number = text.substr(0, text.size() - 1);
   const size_t dot = number.find(L'.');
   const long long whole = Digits(number.substr(0, dot));
