@@ -10,6 +10,7 @@
 
 class TThread;
 struct qvThreadInfo;
+struct InstallReport;
 
 class TfrmMainApk : public TForm, public TStatusWindow {
  public:
@@ -33,6 +34,9 @@ class TfrmMainApk : public TForm, public TStatusWindow {
   // The install job, run on a worker (UnitMainApkInstall.cpp).
   void RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo);
   void InstallObb(TThread* ASender, const std::wstring& serial);
+  // The APK (none when apkPath is empty: the package lacks it) and the data; what failed goes into the report.
+  void UploadAll(TThread* ASender, const std::wstring& serial, const std::wstring& obbId, const std::wstring& apkName,
+                 const std::wstring& apkPath, InstallReport& report);
 
   // The job's label lblState2; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState2.SetCaption(text); }

@@ -2,6 +2,8 @@
 // and the sdcard tree onto the chosen device, with a status text per step.
 #include <windows.h>
 
+#include "app/FailureReasons.h"
+#include "app/InstallReport.h"
 #include "app/PackageDescription.h"
 #include "app/UnitMainApk.h"
 #include "bridge/UnitAdb.h"
@@ -13,7 +15,8 @@
 void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
   ConnectDevice();
   if (deviceName.empty()) {
-    Application.ShowMessage(L"请先连接设备.", MB_ICONINFORMATION | MB_OK);
+    // A device that waits for the user's "allow", or is offline, is no device, but is named.
+    Application.ShowMessage(WithHint(L"请先连接设备.", WaitingDeviceLine()), MB_ICONINFORMATION | MB_OK);
     return;
   }
   const std::wstring obbId = ReadObbId();
@@ -46,30 +49,50 @@ void TfrmMainApk::RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo
   }
 }
 
+void TfrmMainApk::UploadAll(TThread* ASender, const std::wstring& serial, const std::wstring& obbId,
+                            const std::wstring& apkName, const std::wstring& apkPath, InstallReport& report) {
+  if (apkPath.empty()) {
+    report.lines.push_back(MissingApkLine(apkName));
+  } else {
+    const AdbResult installed = InstallApkResult(serial, apkPath);
+    if (!installed.succeeded) report.lines.push_back(ApkFailureLine(apkName, installed.adbSays));
+  }
+
+  ShowState(ASender, this, L"正在创建目录,请耐心等待...");
+  int obbFailures = 0;
+  std::wstring obbSays;
+  if (!IsUsableObbId(obbId)) {
+    report.lines.push_back(ObbIdChangedLine());  // the description changed after the button's check
+  } else if (!IsNoObbMarker(obbId)) {
+    MakeDeviceDirs(serial, L"Android/obb/" + obbId);
+    ShowState(ASender, this, L"正在上传数据包,请耐心等待...");
+    obbFailures = PushObbFiles(ASender, this, serial, obbId, true, &obbSays);
+  }
+  std::wstring treeSays;
+  const int treeFailures = PushSdcardTree(ASender, this, serial, &treeSays);
+  report.AddUploadFailures(obbFailures, obbSays, treeFailures, treeSays);
+}
+
 void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
   const std::wstring packageFolder = PackageFolder();
   const std::wstring obbId = ReadObbId();
-  int failures = 0;
+  InstallReport report;
 
   ShowState(ASender, this, L"正在安装apk,请耐心等待...");
   // An APK the package does not hold (or names outside its folder) was still
   // promised to the user: not installed, and the install has failed.
-  const std::wstring apkPath = PackageApkPath(packageFolder, ReadApkName());
-  if (apkPath.empty() || !FileExists(apkPath) || InstallApk(serial, apkPath) == -1) ++failures;
-
-  ShowState(ASender, this, L"正在创建目录,请耐心等待...");
-  if (!IsUsableObbId(obbId)) {
-    ++failures;  // the description changed after the button's check
-  } else if (!IsNoObbMarker(obbId)) {
-    MakeDeviceDirs(serial, L"Android/obb/" + obbId);
-    ShowState(ASender, this, L"正在上传数据包,请耐心等待...");
-    failures += PushObbFiles(ASender, this, serial, obbId, true);
+  const std::wstring apkName = ReadApkName();
+  const std::wstring apkPath = PackageApkPath(packageFolder, apkName);
+  const bool apkThere = !apkPath.empty() && FileExists(apkPath);
+  // The room on the device is known before the first byte is sent.
+  if (RoomOnDeviceOrAsk(serial, apkThere ? apkPath : std::wstring(), IsUsableObbId(obbId) && !IsNoObbMarker(obbId),
+                        report)) {
+    UploadAll(ASender, serial, obbId, apkName, apkThere ? apkPath : std::wstring(), report);
   }
-  failures += PushSdcardTree(ASender, this, serial);
 
-  if (failures > 0) {
+  if (report.failed()) {
     ShowState(ASender, this, L"安装失败");
-    Application.ShowMessage(L"安装失败。", MB_ICONWARNING | MB_OK);
+    Application.ShowMessage(FailureBoxText(report.lines), MB_ICONWARNING | MB_OK);
   } else {
     ShowState(ASender, this, L"安装成功");
     Application.ShowMessage(L"安装成功。", MB_ICONINFORMATION | MB_OK);

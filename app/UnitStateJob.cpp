@@ -2,6 +2,8 @@
 // upload the OBB files and the sdcard tree, open the tutorial, close.
 #include <windows.h>
 
+#include "app/FailureReasons.h"
+#include "app/InstallReport.h"
 #include "app/PackageDescription.h"
 #include "app/UnitState.h"
 #include "bridge/UnitAdb.h"
@@ -52,8 +54,10 @@ void TfrmState::InstallObb(TThread* ASender) {
     deviceName = AcquireDevice();
     if (!deviceName.empty()) break;
     ShowState(ASender, this, L"当前没有连接任何设备");
-    // Closing the box, or a window that is gone, counts as Cancel.
-    if (Application.ShowMessage(kRetryText, MB_ICONWARNING | MB_OKCANCEL) != IDOK) return;
+    // Closing the box, or a window that is gone, counts as Cancel. A device
+    // that waits for the user's "allow", or is offline, is named.
+    if (Application.ShowMessage(WithHint(kRetryText, WaitingDeviceLine()), MB_ICONWARNING | MB_OKCANCEL) != IDOK)
+      return;
   }
   // This job alone writes deviceName; the upload works on its own copy.
   const std::wstring serial = deviceName;
@@ -66,15 +70,21 @@ void TfrmState::InstallObb(TThread* ASender) {
     return;
   }
 
-  ShowState(ASender, this, L"正在创建数据包目录...");
-  int failures = 0;
-  if (!IsNoObbMarker(obbId)) {
-    MakeDeviceDirs(serial, L"Android/obb/" + obbId);
-    ShowState(ASender, this, L"正在复制数据包到模拟器或手机...");
-    failures += PushObbFiles(ASender, this, serial, obbId, false);
+  InstallReport report;
+  // The room on the device is known before the first byte is sent.
+  if (RoomOnDeviceOrAsk(serial, std::wstring(), !IsNoObbMarker(obbId), report)) {
+    ShowState(ASender, this, L"正在创建数据包目录...");
+    int obbFailures = 0;
+    std::wstring obbSays, treeSays;
+    if (!IsNoObbMarker(obbId)) {
+      MakeDeviceDirs(serial, L"Android/obb/" + obbId);
+      ShowState(ASender, this, L"正在复制数据包到模拟器或手机...");
+      obbFailures = PushObbFiles(ASender, this, serial, obbId, false, &obbSays);
+    }
+    const int treeFailures = PushSdcardTree(ASender, this, serial, &treeSays);
+    report.AddUploadFailures(obbFailures, obbSays, treeFailures, treeSays);
   }
-  failures += PushSdcardTree(ASender, this, serial);
   ShowState(ASender, this, L"正在完成...");
-  if (failures > 0) Application.ShowMessage(L"安装失败。", MB_ICONINFORMATION | MB_OK);
+  if (report.failed()) Application.ShowMessage(FailureBoxText(report.lines), MB_ICONINFORMATION | MB_OK);
   ShowState(ASender, this, L"完成操作。");
 }

@@ -18,7 +18,14 @@ std::wstring PushCommand(const std::wstring& serial, const std::wstring& localPa
 }
 
 std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkPath) {
-  return JoinCommandLine({L"adb", L"-s", serial, L"install", apkPath});
+  // -r: an update replaces the installed game and keeps its data (Android 6
+  // and older refuse an installed package without it).
+  return JoinCommandLine({L"adb", L"-s", serial, L"install", L"-r", apkPath});
+}
+
+std::wstring DfCommand(const std::wstring& serial, const std::wstring& deviceFolder) {
+  // No option: toolbox's df (Android 6 and older) takes none.
+  return JoinCommandLine({L"adb", L"-s", serial, L"shell", L"df " + ShellQuote(deviceFolder)});
 }
 
 namespace {

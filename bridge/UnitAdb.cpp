@@ -12,6 +12,7 @@
 
 #include "bridge/AdbCommands.h"
 #include "bridge/AdbOutput.h"
+#include "bridge/DeviceSpace.h"
 #include "bridge/EmulatorPorts.h"
 #include "bridge/PortProbe.h"
 #include "support/qvFiles.h"
@@ -125,13 +126,21 @@ std::wstring AdbLocalPath(const std::wstring& localPath) {
 
 }  // namespace
 
-int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath) {
+AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath) {
   // The device path takes its name from the long form, never the 8.3 one.
   const std::wstring target = PushTarget(localPath, devicePath);
   if (target.empty()) {
-    return -1;
+    return {};
   }
-  return PushSucceeded(RunAdb(PushCommand(serial, AdbLocalPath(localPath), target))) ? 1 : -1;
+  const std::wstring output = RunAdb(PushCommand(serial, AdbLocalPath(localPath), target));
+  if (PushSucceeded(output)) {
+    return {true, std::wstring()};
+  }
+  return {false, PushFailureWords(output)};
+}
+
+int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath) {
+  return PushFileResult(serial, localPath, devicePath).succeeded ? 1 : -1;
 }
 
 namespace {
@@ -244,20 +253,41 @@ void RemoveLeftoverApkCopies() {
   }
 }
 
-int InstallApk(const std::wstring& serial, const std::wstring& apkPath) {
+namespace {
+
+AdbResult InstallResult(const std::wstring& output) {
+  if (InstallSucceeded(output)) {
+    return {true, std::wstring()};
+  }
+  return {false, InstallFailureWords(output)};
+}
+
+}  // namespace
+
+AdbResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath) {
   // A linked APK would install a file from elsewhere on this PC.
   if (IsLink(apkPath, GetFileAttributesW(FileSystemPath(apkPath).c_str()))) {
-    return -1;
+    return {};
   }
   const std::wstring asciiName = AsciiApkName(apkPath);
   if (asciiName.empty()) {
-    return InstallSucceeded(RunAdb(InstallCommand(serial, AdbLocalPath(apkPath)))) ? 1 : -1;
+    return InstallResult(RunAdb(InstallCommand(serial, AdbLocalPath(apkPath))));
   }
   const TempCopy copy(apkPath, asciiName);
   if (!copy.copied()) {
-    return -1;
+    return {};
   }
-  return InstallSucceeded(RunAdb(InstallCommand(serial, copy.path()))) ? 1 : -1;
+  return InstallResult(RunAdb(InstallCommand(serial, copy.path())));
+}
+
+int InstallApk(const std::wstring& serial, const std::wstring& apkPath) {
+  return InstallApkResult(serial, apkPath).succeeded ? 1 : -1;
+}
+
+std::vector<DeviceState> ListDeviceStates() { return ParseDeviceStates(RunAdb(DevicesCommand())); }
+
+long long DeviceFreeBytes(const std::wstring& serial, const std::wstring& deviceFolder) {
+  return ParseDfFree(RunAdb(DfCommand(serial, deviceFolder)));
 }
 
 int CountFiles(const std::wstring& folder) {

@@ -2,6 +2,7 @@
 // Everything the program does to a device is one run of adb.exe through here.
 #include <string>
 
+#include "bridge/AdbWords.h"
 #include "bridge/DeviceChoice.h"
 
 extern std::wstring AdbPath;  // package folder + "adb.exe", set before any window exists
@@ -21,7 +22,15 @@ std::wstring AcquireDevice();
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder);
 void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath);
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath);
+// The same push, with adb's own words when it failed.
+AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath);
 // The APK copies of runs that ended before they could remove them.
 void RemoveLeftoverApkCopies();
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1
+// The same install (with -r: an update keeps the game's data), with adb's own words when it failed.
+AdbResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath);
+// Every device adb lists, in whatever state; the device choice still takes ready ones only.
+std::vector<DeviceState> ListDeviceStates();
+// The bytes free on the device's filesystem of that folder; -1 when unknown.
+long long DeviceFreeBytes(const std::wstring& serial, const std::wstring& deviceFolder);
 int CountFiles(const std::wstring& folder);

@@ -67,10 +67,13 @@ TEST(CommandLines, WhatAdbReceives) {
             L"adb -s emulator-5554 shell \"mkdir '/sdcard/Android'\"");
   EXPECT_EQ(PushCommand(L"S", L"C:\\游戏 包\\main.obb", L"/sdcard/Android/obb/com.x/main.obb"),
             L"adb -s S push \"C:\\游戏 包\\main.obb\" /sdcard/Android/obb/com.x/main.obb");
-  EXPECT_EQ(InstallCommand(L"S", L"C:\\pkg\\game.apk"), L"adb -s S install C:\\pkg\\game.apk");
+  EXPECT_EQ(InstallCommand(L"S", L"C:\\pkg\\game.apk"), L"adb -s S install -r C:\\pkg\\game.apk");
+  EXPECT_EQ(DfCommand(L"S", L"/sdcard"), L"adb -s S shell \"df '/sdcard'\"");
   EXPECT_EQ(ConnectPortCommand(62001), L"adb connect 127.0.0.1:62001");
 
-  // Parsed back: the shell command is one argument after "shell".
+  // Parsed back: the shell command is one argument after "shell", each path one sh word.
+  EXPECT_EQ(fakeadb::SplitWindowsCommandLine(DfCommand(L"S", L"/sdcard/a b;reboot")),
+            (Args{L"adb", L"-s", L"S", L"shell", L"df '/sdcard/a b;reboot'"}));
   EXPECT_EQ(fakeadb::SplitWindowsCommandLine(MkdirCommand(L"my phone", L"/sdcard/it's \"x\"")),
             (Args{L"adb", L"-s", L"my phone", L"shell", L"mkdir '/sdcard/it'\\''s \"x\"'"}));
 }

@@ -139,11 +139,71 @@ TEST_F(OperationsTest, PushWithoutAdbFails) {
 TEST_F(OperationsTest, InstallApkJudgesTheSuccessLine) {
   const std::wstring apk = LocalFile(L"game (v1) & more.apk", "apk");
   EXPECT_EQ(InstallApk(kSerial, apk), 1);
-  EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"install", apk}));
+  EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"install", L"-r", apk}));
   scenario.installFails = true;
   WriteScenario();
   EXPECT_EQ(InstallApk(kSerial, apk), -1);
   EXPECT_EQ(InstallApk(kSerial, package + L"absent.apk"), -1);
+}
+
+// An update over the installed game: Android 6 and older refuse an installed
+// package unless adb is told to replace it, and say so only in pm's line.
+TEST_F(OperationsTest, AnUpdateReplacesTheInstalledGameOnAnOldDevice) {
+  const std::wstring apk = LocalFile(L"game.apk", "apk v2");
+  for (const int android : {5, 6, 7, 10}) {
+    SCOPED_TRACE(android);
+    scenario.devices = {{kSerial, L"device", android, true}};
+    WriteScenario();
+    const AdbResult result = InstallApkResult(kSerial, apk);
+    EXPECT_TRUE(result.succeeded) << WideToUtf8(result.adbSays);
+    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/data/app/game.apk")), "apk v2");
+    // What a plain install would have met there.
+    const std::wstring plain = RunAdb(std::wstring(L"adb -s ") + kSerial + L" install \"" + apk + L"\"");
+    EXPECT_EQ(plain.find(L"INSTALL_FAILED_ALREADY_EXISTS") != std::wstring::npos, android <= 6) << WideToUtf8(plain);
+  }
+}
+
+// A failed install or push keeps adb's own words, in each form adb prints them.
+TEST_F(OperationsTest, FailuresKeepAdbsOwnWords) {
+  const std::wstring apk = LocalFile(L"game.apk", "apk");
+  scenario.installFailure = L"INSTALL_FAILED_NO_MATCHING_ABIS: Failed to extract native libraries, res=-113";
+  scenario.devices = {{kSerial, L"device", 10}};
+  WriteScenario();
+  EXPECT_EQ(InstallApkResult(kSerial, apk).adbSays,
+            L"adb: failed to install " + apk + L": Failure [" + scenario.installFailure + L"]");
+  scenario.devices = {{kSerial, L"device", 6}};
+  WriteScenario();
+  const AdbResult old = InstallApkResult(kSerial, apk);
+  EXPECT_FALSE(old.succeeded);
+  EXPECT_EQ(old.adbSays, L"Failure [INSTALL_FAILED_NO_MATCHING_ABIS]");
+
+  const std::wstring obb = LocalFile(L"full.obb", "12345");
+  scenario.pushErrors = {{L"full.obb", L"remote No space left on device"}};
+  WriteScenario();
+  const AdbResult full = PushFileResult(kSerial, obb, L"/sdcard/");
+  EXPECT_FALSE(full.succeeded);
+  EXPECT_EQ(full.adbSays,
+            L"adb: error: failed to copy '" + obb + L"' to '/sdcard/full.obb': remote No space left on device");
+  EXPECT_EQ(PushFileResult(L"gone", obb, L"/sdcard/").adbSays, L"adb: device 'gone' not found");
+  EXPECT_TRUE(PushFileResult(kSerial, LocalFile(L"fine.obb", "1"), L"/sdcard/").adbSays.empty());
+}
+
+// df of both forms, read through the quoting; unknown is -1.
+TEST_F(OperationsTest, FreeRoomOfBothDfForms) {
+  for (const int android : {6, 10}) {
+    SCOPED_TRACE(android);
+    fakeadb::Device device{kSerial, L"device", android};
+    device.sdcardFree = 3LL << 30;
+    device.dataFree = 700LL << 20;
+    scenario.devices = {device};
+    WriteScenario();
+    EXPECT_EQ(DeviceFreeBytes(kSerial, L"/sdcard"), 3LL << 30);
+    EXPECT_EQ(DeviceFreeBytes(kSerial, L"/data"), 700LL << 20);
+    EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"shell", L"df '/data'"}));
+    EXPECT_EQ(DeviceFreeBytes(kSerial, L"/system"), -1);
+    EXPECT_EQ(DeviceFreeBytes(L"gone", L"/sdcard"), -1);
+  }
+  ExpectNoInjection();
 }
 
 // %TEMP% (TMP first, as GetTempPathW reads it) points elsewhere while this lives.
@@ -181,10 +241,10 @@ TEST_F(OperationsTest, InstallApkHandsAdbAnAsciiCopyOfANameThatIsNotAscii) {
   EXPECT_EQ(InstallApk(kSerial, apk), 1);
   ASSERT_EQ(Commands().size(), 1u);
   const Args sent = Commands()[0];
-  ASSERT_EQ(sent.size(), 4u);
-  EXPECT_EQ(sent[3].rfind(temp, 0), 0u) << WideToUtf8(sent[3]);
-  EXPECT_EQ(sent[3].substr(sent[3].find_last_of(L'\\') + 1), L"package.apk");
-  EXPECT_NE(sent[3].find_last_of(L'\\'), temp.size() - 1) << "not in a folder of its own";
+  ASSERT_EQ(sent.size(), 5u);
+  EXPECT_EQ(sent[4].rfind(temp, 0), 0u) << WideToUtf8(sent[4]);
+  EXPECT_EQ(sent[4].substr(sent[4].find_last_of(L'\\') + 1), L"package.apk");
+  EXPECT_NE(sent[4].find_last_of(L'\\'), temp.size() - 1) << "not in a folder of its own";
   EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/data/app/package.apk")), "the apk's bytes");
   EXPECT_TRUE(FolderIsEmpty(temp));
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "JobPackage.h"
+#include "Jobs.h"
 
 using namespace harness;
 
@@ -183,19 +184,24 @@ TEST_F(InteractiveJob, WithoutObbFolderStillUploadsTheTree) {
 struct Failure {
   const char* name;
   void (*arrange)(harness::PackageFolder&);
-  int installs;  // runs of "adb install"
+  int installs;         // runs of "adb install"
+  const wchar_t* line;  // the box's line for it
 };
 
 const Failure kFailures[] = {
-    {"one OBB push", [](harness::PackageFolder& p) { p.scenario.failingPushes = {ObbFiles()[0].relative}; }, 1},
-    {"a push in the tree", [](harness::PackageFolder& p) { p.scenario.failingPushes = {L"存档1.sav"}; }, 1},
-    {"the APK install", [](harness::PackageFolder& p) { p.scenario.installFails = true; }, 1},
+    {"one OBB push", [](harness::PackageFolder& p) { p.scenario.failingPushes = {ObbFiles()[0].relative}; }, 1,
+     L"1 个数据包文件未上传：设备不允许把文件放进这个文件夹。（adb: error: failed to copy"},
+    {"a push in the tree", [](harness::PackageFolder& p) { p.scenario.failingPushes = {L"存档1.sav"}; }, 1,
+     L"sdcard 文件夹中 1 个文件未上传：设备不允许把文件放进这个文件夹。（adb: error: failed to copy"},
+    {"the APK install", [](harness::PackageFolder& p) { p.scenario.installFails = true; }, 1,
+     L"安装包 demo.apk 未装上：安装包已损坏或不完整。请重新下载游戏包。（INSTALL_FAILED_INVALID_APK）"},
     {"an APK named outside the package",
      [](harness::PackageFolder& p) {
        p.WriteIni("[Main]\r\nName=" + harness::Base64("..\\demo.apk") + "\r\nobbId=com.demo.puzzle\r\n");
      },
-     0},
-    {"an APK that is not there", [](harness::PackageFolder& p) { DeleteFileW((p.path() + L"demo.apk").c_str()); }, 0},
+     0, L"游戏包中没有安装包 ..\\demo.apk。请重新下载游戏包。"},
+    {"an APK that is not there", [](harness::PackageFolder& p) { DeleteFileW((p.path() + L"demo.apk").c_str()); }, 0,
+     L"游戏包中没有安装包 demo.apk。请重新下载游戏包。"},
 };
 
 TEST_F(InteractiveJob, AnythingThatDidNotArriveFailsTheInstall) {
@@ -215,7 +221,8 @@ TEST_F(InteractiveJob, AnythingThatDidNotArriveFailsTheInstall) {
     ASSERT_TRUE(failingRun.WaitMessageBox(box));
     ASSERT_TRUE(Answer(box, IDOK));
     ASSERT_TRUE(failingRun.WaitMessageBox(box, kJobWaitMs));
-    EXPECT_EQ(box.text, L"安装失败。");
+    EXPECT_TRUE(IsFailureBox(box.text)) << WideToUtf8(box.text);
+    EXPECT_EQ(FailureDetails(box.text).rfind(failure.line, 0), 0u) << WideToUtf8(box.text);
     EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
     EXPECT_EQ(drive::ReadText(JobLabel(main)), L"状态:安装失败");
     ASSERT_TRUE(Answer(box, IDOK));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "JobPackage.h"
+#include "Jobs.h"
 #include "tests/fakeadb/LocalListener.h"
 
 using namespace harness;
@@ -173,7 +174,10 @@ TEST_F(UnattendedJob, AFailedPushEndsWithTheFailureBox) {
   Start();
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
-  EXPECT_EQ(box.text, L"安装失败。");
+  EXPECT_EQ(FailureDetails(box.text).rfind(
+                L"sdcard 文件夹中 1 个文件未上传：设备不允许把文件放进这个文件夹。（adb: error:", 0),
+            0u)
+      << WideToUtf8(box.text);
   EXPECT_EQ(box.icon, drive::BoxIcon::Information);
   HWND label = harness::FindLowestLabel(window, L"状态:");
   EXPECT_EQ(drive::ReadText(label), L"状态:正在完成...");

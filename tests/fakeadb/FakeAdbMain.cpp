@@ -26,6 +26,11 @@ struct ScenarioData {
   std::vector<std::pair<std::wstring, std::wstring>> devices;  // serial, state
   std::wstring connect = L"nothing";
   bool installFails = false;
+  std::wstring installFailure;                        // the package manager's answer, "CODE" or "CODE: detail"
+  std::vector<std::pair<std::wstring, int>> android;  // serial, Android version (default 10)
+  std::vector<std::wstring> installedOn;              // serials that have the game already
+  std::vector<std::pair<std::wstring, std::wstring>> pushErrors;  // local file name, adb's error
+  std::vector<std::pair<std::wstring, std::wstring>> free;        // "SERIAL\tMOUNT", free bytes
   std::vector<std::wstring> failingPushes;
   bool daemonRunning = false;
   std::wstring eol = L"\r\n";
@@ -72,7 +77,20 @@ ScenarioData LoadScenario(const std::wstring& exeFolder) {
       s.connect = raw;
     else if (key == L"install")
       s.installFails = raw == L"fail";
-    else if (key == L"pushfail")
+    else if (key == L"installfail")
+      s.installFailure = UnescapeField(raw);
+    else if (key == L"android") {
+      const auto f = SplitFields(raw);
+      s.android.emplace_back(f[0], f.size() > 1 ? _wtoi(f[1].c_str()) : 10);
+    } else if (key == L"installed")
+      s.installedOn.push_back(UnescapeField(raw));
+    else if (key == L"pusherror") {
+      const auto f = SplitFields(raw);
+      s.pushErrors.emplace_back(f[0], f.size() > 1 ? f[1] : L"");
+    } else if (key == L"free") {
+      const auto f = SplitFields(raw);
+      if (f.size() > 2) s.free.emplace_back(f[0] + L"\t" + f[1], f[2]);
+    } else if (key == L"pushfail")
       s.failingPushes.push_back(UnescapeField(raw));
     else if (key == L"daemon")
       s.daemonRunning = raw == L"running";
@@ -154,6 +172,22 @@ class FakeAdb {
   int Connect(size_t at);
   int Shell(const std::wstring& serial, size_t at);
   int Mkdir(const std::wstring& serial, const std::vector<std::wstring>& words);
+  int Df(const std::wstring& serial, const std::vector<std::wstring>& words);
+  int AndroidVersion(const std::wstring& serial) const {
+    for (const auto& [s, version] : s_.android)
+      if (s == serial) return version;
+    return 10;
+  }
+  // The game is there from the scenario or from an earlier install.
+  bool HasGame(const std::wstring& serial) {
+    for (const auto& s : s_.installedOn)
+      if (s == serial) return true;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((DeviceRoot(s_.stateFolder, serial) + L"data\\app\\*.apk").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    return true;
+  }
   int Push(const std::wstring& serial, size_t at);
   int Install(const std::wstring& serial, size_t at);
 
@@ -369,6 +403,7 @@ int FakeAdb::Shell(const std::wstring& serial, size_t at) {
   }
   if (parsed.words.empty()) return 0;
   if (parsed.words[0] == L"mkdir") return Mkdir(serial, parsed.words);
+  if (parsed.words[0] == L"df") return Df(serial, parsed.words);
   Out(L"/system/bin/sh: " + parsed.words[0] + L": inaccessible or not found");
   return 0;  // without shell_v2 the exit code is always 0
 }
@@ -406,6 +441,70 @@ int FakeAdb::Mkdir(const std::wstring& serial, const std::vector<std::wstring>& 
       MakeParents(serial, parts);
     }
     CreateDirectoryW(Host(serial, parts).c_str(), nullptr);
+  }
+  return 0;
+}
+
+namespace {
+
+// toolbox's sizes: one decimal and K, M or G ("12.1G", "980.0M").
+std::wstring ToolboxSize(unsigned long long bytes) {
+  const wchar_t units[] = L"KMGT";
+  double value = static_cast<double>(bytes) / 1024;
+  int unit = 0;
+  while (value >= 1024 && unit < 3) {
+    value /= 1024;
+    ++unit;
+  }
+  wchar_t text[32];
+  swprintf(text, 32, L"%.1f%c", value, units[unit]);
+  return text;
+}
+
+}  // namespace
+
+// df of /sdcard or /data, as toolbox prints it up to Android 6 (no options,
+// sizes with units) and toybox from Android 7 on (1K blocks, "Available").
+int FakeAdb::Df(const std::wstring& serial, const std::vector<std::wstring>& words) {
+  const bool toolbox = AndroidVersion(serial) <= 6;
+  std::vector<std::wstring> paths;
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i].size() > 1 && words[i][0] == L'-' && toolbox) {
+      Out(L"df: " + words[i] + L": No such file or directory");
+      return 0;
+    }
+    if (words[i][0] != L'-') paths.push_back(words[i]);
+  }
+  if (paths.empty()) paths = {L"/data", L"/sdcard"};
+  if (toolbox) {
+    Out(L"Filesystem               Size     Used     Free   Blksize");
+  } else {
+    Out(L"Filesystem     1K-blocks    Used Available Use% Mounted on");
+  }
+  const unsigned long long size = 25ull << 30;
+  for (const auto& path : paths) {
+    const auto parts = DevicePathComponents(path);
+    const std::wstring mount = parts.empty()           ? L""
+                               : parts[0] == L"sdcard" ? L"/sdcard"
+                               : parts[0] == L"data"   ? L"/data"
+                                                       : L"";
+    if (mount.empty()) {
+      Out(L"df: " + path + L": No such file or directory");
+      continue;
+    }
+    unsigned long long available = 20ull << 30;
+    for (const auto& [key, bytes] : s_.free)
+      if (key == serial + L"\t" + mount) available = std::wcstoull(bytes.c_str(), nullptr, 10);
+    const unsigned long long used = size > available ? size - available : 0;
+    if (toolbox) {
+      Out(path + L"               " + ToolboxSize(size) + L"     " + ToolboxSize(used) + L"     " +
+          ToolboxSize(available) + L"   4096");
+    } else {
+      const std::wstring device = mount == L"/sdcard" ? L"/dev/fuse" : L"/dev/block/dm-0";
+      const std::wstring mounted = mount == L"/sdcard" ? L"/storage/emulated" : L"/data";
+      Out(device + L"       " + std::to_wstring(size / 1024) + L" " + std::to_wstring(used / 1024) + L"  " +
+          std::to_wstring(available / 1024) + L"  " + std::to_wstring(used * 100 / size) + L"% " + mounted);
+    }
   }
   return 0;
 }
@@ -458,6 +557,20 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
       continue;
     }
     if (folderTarget || IsFolder(serial, parts)) parts.push_back(name);
+    std::wstring error;  // adb's own error for this file, from the scenario
+    for (const auto& [file, text] : s_.pushErrors)
+      if (file == name) error = text;
+    if (error.rfind(L"adb: ", 0) == 0) {
+      Err(error);  // the device went away before anything was sent
+      status = 1;
+      continue;
+    }
+    if (!error.empty()) {
+      Out(summary);
+      Err(L"adb: error: failed to copy '" + local + L"' to '" + remote + L"': " + error);
+      status = 1;
+      continue;
+    }
     std::wstring why;
     if (!Writable(parts))
       why = L"Read-only file system";
@@ -510,6 +623,12 @@ bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host) 
   return ok;
 }
 
+unsigned long long FileBytes(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+  return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 int FakeAdb::Install(const std::wstring& serial, size_t at) {
   std::wstring apk;
   for (size_t i = at; i < args_.size(); ++i) {
@@ -530,12 +649,30 @@ int FakeAdb::Install(const std::wstring& serial, size_t at) {
     Err(L"adb: failed to stat " + apk + L": No such file or directory");
     return 1;
   }
-  Out(L"Performing Streamed Install");
-  if (s_.installFails) {
-    Err(L"adb: failed to install " + apk + L": Failure [INSTALL_FAILED_INVALID_APK]");
-    return 1;
+  // What the package manager answers; without -r an installed game is no
+  // update on Android 6 and older (later ones replace by default).
+  std::wstring failure = s_.installFails ? L"INSTALL_FAILED_INVALID_APK" : s_.installFailure;
+  const bool replace = std::find(args_.begin() + at, args_.end(), L"-r") != args_.end();
+  const bool old = AndroidVersion(serial) <= 6;
+  if (failure.empty() && old && !replace && HasGame(serial)) failure = L"INSTALL_FAILED_ALREADY_EXISTS";
+  const std::wstring name = apk.substr(apk.find_last_of(L"\\/") + 1);
+  if (old) {
+    // A push to /data/local/tmp, pm's own lines, and exit code 0 whatever pm said.
+    Out(L"Performing Push Install");
+    Out(apk + L": 1 file pushed, 0 skipped. 2.1 MB/s (" + std::to_wstring(FileBytes(apk)) + L" bytes in 0.005s)");
+    Out(L"\tpkg: /data/local/tmp/" + name);
+    if (!failure.empty()) {
+      Out(L"Failure [" + failure.substr(0, failure.find(L':')) + L"]");
+      return 0;
+    }
+  } else {
+    Out(L"Performing Streamed Install");
+    if (!failure.empty()) {
+      Err(L"adb: failed to install " + apk + L": Failure [" + failure + L"]");
+      return 1;
+    }
   }
-  const std::vector<std::wstring> parts = {L"data", L"app", apk.substr(apk.find_last_of(L"\\/") + 1)};
+  const std::vector<std::wstring> parts = {L"data", L"app", name};
   MakeParents(serial, parts);
   CopyFileW(apk.c_str(), Host(serial, parts).c_str(), FALSE);
   Out(L"Success");

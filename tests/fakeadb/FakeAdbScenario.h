@@ -23,6 +23,10 @@ namespace fakeadb {
 struct Device {
   std::wstring serial;
   std::wstring state = L"device";  // "device", "offline", "unauthorized", ...
+  int android = 10;                // 6 and older: push installs, pm's own lines, toolbox's df
+  bool hasGame = false;            // the game is installed already
+  // What df reports free on /sdcard and /data; -1: 20 GB of 25.
+  long long sdcardFree = -1, dataFree = -1;
 };
 
 enum class ConnectResult { Nothing, Appears, Fails };
@@ -36,6 +40,17 @@ struct Scenario {
   // ready device ("connected to ...", then "already connected to ...").
   ConnectResult connect = ConnectResult::Nothing;
   bool installFails = false;
+  // The package manager's answer to every install, "CODE" or "CODE: detail"
+  // (an older device prints only the code); empty: success.
+  std::wstring installFailure;
+  // The push of this local file name fails with adb's error: the text after
+  // "failed to copy 'L' to 'R': " (e.g. "remote No space left on device"),
+  // or a whole line beginning with "adb: " printed instead of any summary.
+  struct PushError {
+    std::wstring name;
+    std::wstring error;
+  };
+  std::vector<PushError> pushErrors;
   // Local file names (the part after the last backslash) whose push the
   // device refuses with "Permission denied" after the summary line.
   std::vector<std::wstring> failingPushes;
@@ -123,6 +138,15 @@ inline void Scenario::Write(const std::wstring& scenarioFile) const {
           L"\n";
   text += std::wstring(L"install=") + (installFails ? L"fail" : L"success") + L"\n";
   for (const auto& f : failingPushes) text += L"pushfail=" + EscapeField(f) + L"\n";
+  if (!installFailure.empty()) text += L"installfail=" + EscapeField(installFailure) + L"\n";
+  for (const auto& e : pushErrors) text += L"pusherror=" + EscapeField(e.name) + L"\t" + EscapeField(e.error) + L"\n";
+  for (const auto& d : devices) {
+    text += L"android=" + EscapeField(d.serial) + L"\t" + std::to_wstring(d.android) + L"\n";
+    if (d.hasGame) text += L"installed=" + EscapeField(d.serial) + L"\n";
+    if (d.sdcardFree >= 0)
+      text += L"free=" + EscapeField(d.serial) + L"\t/sdcard\t" + std::to_wstring(d.sdcardFree) + L"\n";
+    if (d.dataFree >= 0) text += L"free=" + EscapeField(d.serial) + L"\t/data\t" + std::to_wstring(d.dataFree) + L"\n";
+  }
   text += std::wstring(L"daemon=") + (daemonRunning ? L"running" : L"stopped") + L"\n";
   text += L"eol=" + EscapeField(lineEnd) + L"\n";
   for (const auto& a : script) text += L"script=" + EscapeField(a) + L"\n";

@@ -76,7 +76,11 @@ TEST_P(AdbCrash, TheRunEndsWithTheTruthAndNoCrashBox) {
   const Verdict v = RunUnattended(package);
   ASSERT_TRUE(v.ended) << "the run did not end";
   EXPECT_FALSE(v.success);
-  EXPECT_EQ(v.boxText, c.expectedBox);
+  if (c.expectedBox == kFailed) {
+    EXPECT_TRUE(IsFailureBox(v.boxText)) << WideToUtf8(v.boxText);
+  } else {
+    EXPECT_EQ(v.boxText, c.expectedBox);
+  }
   EXPECT_EQ(v.exitCode, 0);
   EXPECT_EQ(CountPushes(package), c.expectedPushes) << "every file is still tried";
   EXPECT_FALSE(CrashWindowShown());
@@ -139,7 +143,8 @@ TEST_F(JobFaults, ADeviceThatGoesAwayFailsEveryLaterPushAndTheVerdictSaysSo) {
   ASSERT_TRUE(job.Start(package));
   const Verdict v = job.WaitVerdict();
   ASSERT_TRUE(v.ended) << "the job hung";
-  EXPECT_EQ(v.boxText, kFailed);
+  EXPECT_EQ(FailureDetails(v.boxText).rfind(L"sdcard 文件夹中 3 个文件未上传：设备在上传途中断开了。", 0), 0u)
+      << WideToUtf8(v.boxText);
   EXPECT_EQ(drive::ReadText(harness::FindLabel(job.window(), L"状态:安装失败")), L"状态:安装失败");
   EXPECT_EQ(CountPushes(package), 5) << "every later push is still tried";
   const auto files = SmallData();

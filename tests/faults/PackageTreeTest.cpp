@@ -11,7 +11,6 @@ using namespace harness;
 
 namespace {
 
-constexpr wchar_t kFailed[] = L"安装失败。";
 constexpr wchar_t kExtracted[] = L"提取完成,是否要打开目录查看？";
 constexpr wchar_t kPartlyExtracted[] = L"部分文件提取失败,是否要打开目录查看？";
 const std::wstring kObbId = L"com.fault.game";
@@ -134,7 +133,7 @@ TEST_F(PackageTree, AFolderThatCannotBeListedFailsTheInstall) {
   ASSERT_TRUE(job.Start(package));
   const Verdict v = job.WaitVerdict();
   ASSERT_TRUE(v.ended);
-  EXPECT_EQ(v.boxText, kFailed);
+  EXPECT_TRUE(IsFailureBox(v.boxText)) << WideToUtf8(v.boxText);
   EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty()) << "the rest still arrives";
   EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
 }
@@ -152,7 +151,7 @@ TEST_F(PackageTree, LinksAreNeitherPushedNorCopiedAndFailTheInstall) {
 
   const Verdict v = RunUnattended(package);
   ASSERT_TRUE(v.ended);
-  EXPECT_EQ(v.boxText, kFailed);
+  EXPECT_TRUE(IsFailureBox(v.boxText)) << WideToUtf8(v.boxText);
   EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty()) << "the rest still arrives";
   EXPECT_EQ(package.DeviceBytes(kSerial, L"/sdcard/存档/link.sav"), "<missing>");
   EXPECT_EQ(package.DeviceBytes(kSerial, L"/sdcard/linked/inside.txt"), "<missing>");

@@ -57,7 +57,7 @@ std::vector<DeviceRun> DeviceRuns(const PackageFolder& package) {
       r.local = a[4];
       r.device = a[5];
     } else if (r.verb == L"install") {
-      r.local = a[4];
+      r.local = a.back();  // after the options ("-r")
     } else if (r.verb == L"shell" && run.shellCommand.rfind(L"mkdir ", 0) == 0) {
       r.verb = L"mkdir";
       for (wchar_t c : run.shellCommand.substr(6)) {

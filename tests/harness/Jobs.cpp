@@ -9,6 +9,15 @@ constexpr wchar_t kSuccess[] = L"安装成功。";
 
 }  // namespace
 
+bool IsFailureBox(const std::wstring& text) {
+  const std::wstring failed = L"安装失败。";
+  return text == failed || text.rfind(failed + L"\r\n\r\n", 0) == 0;
+}
+
+std::wstring FailureDetails(const std::wstring& text) {
+  return IsFailureBox(text) && text.size() > 9 ? text.substr(9) : std::wstring();
+}
+
 bool InteractiveJob::Start(const PackageFolder& package) {
   if (!run_.Start(package)) return false;
   window_ = run_.WaitWindow(MainCaption());

@@ -16,6 +16,11 @@ struct Verdict {
   long exitCode = -1;    // unattended runs: the process's exit code
 };
 
+// A failure box: "安装失败。" alone, or followed by an empty line and one
+// line per kind of failure; FailureDetails gives those lines.
+bool IsFailureBox(const std::wstring& text);
+std::wstring FailureDetails(const std::wstring& text);
+
 // Tarvel started without argument, the install button pressed and confirmed.
 class InteractiveJob {
  public:

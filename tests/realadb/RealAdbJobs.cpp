@@ -52,6 +52,16 @@ void RealAdbJobTest::ExpectDataOnTheDevice() {
   ExpectNothingInterpreted(device);
 }
 
+HWND RealAdbJobTest::StartTheInstall() {
+  if (!run.Start(package)) return nullptr;
+  HWND window = run.WaitWindow(harness::MainCaption(), 30000);
+  if (!window || !drive::ClickButton(window, L"智能安装到手机/模拟器")) return nullptr;
+  drive::MessageBoxInfo box;
+  const bool confirmed = run.WaitMessageBox(box, 30000) && box.text == L"本操作可能会耗费比较长的时间,请耐心等待." &&
+                         harness::Answer(box, IDOK);
+  return confirmed ? window : nullptr;
+}
+
 void RealAdbJobTest::ExpectUnattendedRunToItsEnd() {
   ASSERT_TRUE(run.Start(package, L" x"));
   ASSERT_NE(run.WaitWindow(harness::kProgressCaption, 30000), nullptr);

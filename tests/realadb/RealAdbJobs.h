@@ -22,6 +22,8 @@ class RealAdbJobTest : public RealAdbTest {
   // Every OBB file and tree file arrived byte for byte, and nothing was
   // interpreted by the device's sh.
   void ExpectDataOnTheDevice();
+  // Starts Tarvel, presses the install button and confirms: the main window, or nullptr.
+  HWND StartTheInstall();
   // Starts Tarvel unattended and follows it to its end: no box on the way,
   // the tutorial at the end, exit code 0.
   void ExpectUnattendedRunToItsEnd();

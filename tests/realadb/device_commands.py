@@ -1,4 +1,4 @@
-"""The few device commands the program and adb's install use: mkdir, rm, pm install.
+"""The few device commands the program and adb's install use: mkdir, rm, df, pm install.
 
 Messages are worded as toybox and pm word them on a phone.
 """
@@ -71,6 +71,26 @@ def rm(args, storage, log):
     return out, status
 
 
+def df(args, storage, log):
+    """toybox's df (Android 7 and later): 1K blocks; the shared storage holds its quota."""
+    paths = [a for a in args if not a.startswith(b"-")] or [b"/data", b"/sdcard"]
+    total = storage.faults.quota if storage.faults.quota is not None else 25 << 30
+    used = storage.used_bytes()
+    out = b"Filesystem     1K-blocks    Used Available Use% Mounted on\n"
+    status = 0
+    for p in paths:
+        norm = storage.normalise(p)
+        if not (norm.startswith(b"/sdcard") or norm.startswith(b"/data")):
+            out += b"df: %s: No such file or directory\n" % p
+            status = 1
+            continue
+        free = max(total - used, 0)
+        out += b"/dev/fuse       %d %d %d %d%% /storage/emulated\n" % (
+            total // 1024, used // 1024, free // 1024, used * 100 // max(total, 1))
+        log.event("df", norm)
+    return out, status
+
+
 def apk_problem(data):
     """None for an APK that installs, else pm's failure code."""
     try:
@@ -111,7 +131,7 @@ def pm(args, storage, log):
     return b"\tpkg: %s\n" % paths[0] + out, status
 
 
-COMMANDS = {b"mkdir": mkdir, b"rm": rm, b"pm": pm}
+COMMANDS = {b"mkdir": mkdir, b"rm": rm, b"df": df, b"pm": pm}
 
 
 def run(words, storage, log):

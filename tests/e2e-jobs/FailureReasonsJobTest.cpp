@@ -1,0 +1,281 @@
+// Why an install failed, as the player reads it: every kind of failure adb
+// reports, through the install button of one running Tarvel, and its line in
+// the failure box; a device that waits for the user; a device without room;
+// and an update over the game installed on an old device.
+#include <gtest/gtest.h>
+
+#include "JobPackage.h"
+#include "Jobs.h"
+
+using namespace harness;
+
+namespace {
+
+constexpr wchar_t kObbName[] = L"main.1.com.demo.puzzle.obb";
+constexpr long long kMb = 1LL << 20;
+constexpr wchar_t kQuestion[] = L"设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。是否仍要继续？";
+
+// 3.0 MB of data to send: an OBB file and one file of the sdcard tree.
+std::vector<DataFile> SmallPackage() {
+  return {{kObbName, Bytes(3 * kMb - 1024, 'o')}, {L"sdcard\\存档\\第一章.sav", Bytes(1024, 's')}};
+}
+
+bool Has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+class FailureReasonsJob : public ::testing::Test {
+ protected:
+  FailureReasonsJob() : package(L"jobs_" + TestName()) { package.scenario.devices = {{kSerial}}; }
+  void SetUp() override {
+    ASSERT_TRUE(LayOut(package, IniText(L"拼图演示", "demo.apk", "com.demo.puzzle"), L"demo.apk", SmallPackage()));
+  }
+  void WriteScenario() { package.scenario.Write(package.path() + L"fakeadb.ini"); }
+  int Runs(const wchar_t* verb) const {
+    int count = 0;
+    for (const auto& r : DeviceRuns(package)) count += r.verb == verb;
+    return count;
+  }
+  void ExpectEverythingArrived() {
+    for (const auto& f : SmallPackage()) {
+      const std::wstring target =
+          f.relative == kObbName ? ObbTarget(f.relative, "com.demo.puzzle") : TreeTarget(f.relative);
+      EXPECT_TRUE(package.DeviceBytes(kSerial, target) == f.bytes) << WideToUtf8(f.relative);
+    }
+  }
+
+  harness::PackageFolder package;
+};
+
+// One row per cause: what adb answers (an install failure on a device of
+// that Android version, or the OBB push's error), the start of the box's
+// line, the plain reason it must name, and adb's words beside it.
+struct Row {
+  const wchar_t* installFailure;
+  int android;
+  const wchar_t* pushError;
+  const wchar_t* line;
+  const wchar_t* reason;
+  const wchar_t* adbWords;
+};
+
+constexpr wchar_t kApk[] = L"安装包 demo.apk 未装上：";
+constexpr wchar_t kObb[] = L"1 个数据包文件未上传：";
+constexpr wchar_t kNoRoom[] = L"设备存储空间不足";
+constexpr wchar_t kSignature[] = L"签名不同。请先卸载已装的游戏";
+constexpr wchar_t kProcessor[] = L"处理器（CPU 架构）";
+constexpr wchar_t kDamaged[] = L"安装包已损坏或不完整。请重新下载游戏包。";
+constexpr wchar_t kRefused[] = L"请在手机上允许“USB安装”";
+constexpr wchar_t kNotLetIn[] = L"设备不允许把文件放进这个文件夹。";
+constexpr wchar_t kGone[] = L"设备在上传途中断开了。请重新连接设备";
+
+const Row kRows[] = {
+    {L"INSTALL_FAILED_INSUFFICIENT_STORAGE", 10, L"", kApk, kNoRoom, L"（INSTALL_FAILED_INSUFFICIENT_STORAGE）"},
+    {L"", 10, L"remote No space left on device", kObb, kNoRoom, L"remote No space left on device）"},
+    {L"INSTALL_FAILED_UPDATE_INCOMPATIBLE: Package com.demo.puzzle signatures do not match previously installed "
+     L"version; ignoring!",
+     10, L"", kApk, kSignature, L"（INSTALL_FAILED_UPDATE_INCOMPATIBLE）"},
+    {L"INSTALL_PARSE_FAILED_INCONSISTENT_CERTIFICATES", 6, L"", kApk, kSignature,
+     L"（INSTALL_PARSE_FAILED_INCONSISTENT_CERTIFICATES）"},
+    {L"INSTALL_FAILED_SHARED_USER_INCOMPATIBLE", 10, L"", kApk, kSignature,
+     L"（INSTALL_FAILED_SHARED_USER_INCOMPATIBLE）"},
+    {L"INSTALL_FAILED_VERSION_DOWNGRADE", 10, L"", kApk, L"更新版本的这个游戏。请先卸载它，或使用更新的游戏包。",
+     L"（INSTALL_FAILED_VERSION_DOWNGRADE）"},
+    {L"INSTALL_FAILED_NO_MATCHING_ABIS: Failed to extract native libraries, res=-113", 10, L"", kApk, kProcessor,
+     L"（INSTALL_FAILED_NO_MATCHING_ABIS）"},
+    {L"INSTALL_FAILED_CPU_ABI_INCOMPATIBLE", 5, L"", kApk, kProcessor, L"（INSTALL_FAILED_CPU_ABI_INCOMPATIBLE）"},
+    {L"INSTALL_FAILED_OLDER_SDK", 4, L"", kApk, L"安卓版本太旧", L"（INSTALL_FAILED_OLDER_SDK）"},
+    {L"INSTALL_PARSE_FAILED_NOT_APK: Failed to parse /data/app/vmdl1.tmp/base.apk", 10, L"", kApk, kDamaged,
+     L"（INSTALL_PARSE_FAILED_NOT_APK）"},
+    {L"INSTALL_FAILED_INVALID_APK", 6, L"", kApk, kDamaged, L"（INSTALL_FAILED_INVALID_APK）"},
+    {L"INSTALL_FAILED_USER_RESTRICTED: Install canceled by user", 10, L"", kApk, kRefused,
+     L"（INSTALL_FAILED_USER_RESTRICTED）"},
+    {L"INSTALL_FAILED_VERIFICATION_FAILURE", 10, L"", kApk, kRefused, L"（INSTALL_FAILED_VERIFICATION_FAILURE）"},
+    {L"INSTALL_FAILED_ABORTED: User rejected permissions", 10, L"", kApk, kRefused, L"（INSTALL_FAILED_ABORTED）"},
+    {L"INSTALL_FAILED_TEST_ONLY: installPackageLI", 10, L"", kApk, L"只供测试", L"（INSTALL_FAILED_TEST_ONLY）"},
+    {L"INSTALL_FAILED_MISSING_SHARED_LIBRARY", 6, L"", kApk, L"系统组件", L"（INSTALL_FAILED_MISSING_SHARED_LIBRARY）"},
+    {L"INSTALL_FAILED_MISSING_FEATURE", 10, L"", kApk, L"硬件或系统功能", L"（INSTALL_FAILED_MISSING_FEATURE）"},
+    {L"INSTALL_FAILED_DEXOPT", 6, L"", kApk, L"整理游戏代码时出错", L"（INSTALL_FAILED_DEXOPT）"},
+    {L"", 10, L"remote couldn't create file: Read-only file system", kObb, kNotLetIn, L"Read-only file system）"},
+    {L"", 10, L"remote couldn't create file: Permission denied", kObb, kNotLetIn, L"Permission denied）"},
+    {L"", 10, L"remote secure_mkdirs failed: Operation not permitted", kObb, kNotLetIn,
+     L"remote secure_mkdirs failed: Operation not permitted）"},
+    {L"", 10, L"adb: device offline", kObb, kGone, L"（adb: device offline）"},
+    {L"", 10, L"adb: device 'emulator-5554' not found", kObb, kGone, L"（adb: device 'emulator-5554' not found）"},
+    {L"", 10, L"adb: error: no devices/emulators found", kObb, kGone, L"no devices/emulators found）"},
+    // Anything else: adb's own words as printed.
+    {L"INSTALL_FAILED_INTERNAL_ERROR", 10, L"", kApk, L"adb 报告：", L"INSTALL_FAILED_INTERNAL_ERROR"},
+    {L"", 10, L"remote write failed: Input/output error", kObb, L"adb 报告：adb: error: failed to copy",
+     L"remote write failed: Input/output error"},
+};
+
+TEST_F(FailureReasonsJob, EachCauseReachesTheBoxInPlainWordsWithAdbsBeside) {
+  InteractiveJob job;
+  bool started = false;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(WideToUtf8(std::wstring(row.installFailure) + row.pushError));
+    package.scenario.installFailure = row.installFailure;
+    package.scenario.devices[0].android = row.android;
+    package.scenario.pushErrors.clear();
+    if (*row.pushError) package.scenario.pushErrors = {{kObbName, row.pushError}};
+    WriteScenario();
+    // One Tarvel for every row: the install button pressed again for each.
+    ASSERT_TRUE(started ? job.PressInstall() : job.Start(package));
+    started = true;
+    const Verdict verdict = job.WaitVerdict();
+    ASSERT_TRUE(verdict.ended);
+    const std::wstring details = FailureDetails(verdict.boxText);
+    EXPECT_EQ(details.rfind(row.line, 0), 0u) << WideToUtf8(verdict.boxText);
+    EXPECT_TRUE(Has(details, row.reason)) << WideToUtf8(verdict.boxText);
+    EXPECT_TRUE(Has(details, row.adbWords)) << WideToUtf8(verdict.boxText);
+    EXPECT_EQ(details.find(L"\r\n"), std::wstring::npos) << "one kind of failure, one line";
+  }
+}
+
+// A whole box: every kind that failed has its line, in the job's order.
+TEST_F(FailureReasonsJob, EveryKindThatFailedHasItsLine) {
+  package.scenario.installFailure = L"INSTALL_FAILED_OLDER_SDK";
+  package.scenario.pushErrors = {{kObbName, L"remote No space left on device"},
+                                 {L"第一章.sav", L"remote couldn't create file: Permission denied"}};
+  WriteScenario();
+  InteractiveJob job;
+  ASSERT_TRUE(job.Start(package));
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(job.run().WaitMessageBox(box, kJobWaitMs));
+  SaveScreenshot(box.hwnd, L"install-failure-reasons");
+  EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+  ASSERT_TRUE(Answer(box, IDOK));
+  // adb's lines name the package's own path: their middle is cut, their start and cause kept.
+  const auto lines = SplitLines(box.text);
+  ASSERT_EQ(lines.size(), 5u) << WideToUtf8(box.text);
+  EXPECT_EQ(lines[0], L"安装失败。");
+  EXPECT_EQ(lines[1], L"");
+  EXPECT_EQ(lines[2],
+            L"安装包 demo.apk 未装上：设备的安卓版本太旧，不能运行这个游戏。请换用安卓版本更新的模拟器或手机。"
+            L"（INSTALL_FAILED_OLDER_SDK）");
+  const struct {
+    const wchar_t* start;
+    const wchar_t* end;
+  } uploads[] = {
+      {L"1 个数据包文件未上传：设备存储空间不足。请清理手机或模拟器的存储空间，然后再试一次。（adb: error: failed to "
+       L"copy '",
+       L"…puzzle/main.1.com.demo.puzzle.obb': remote No space left on device）"},
+      {L"sdcard 文件夹中 1 个文件未上传：设备不允许把文件放进这个文件夹。（adb: error: failed to copy '",
+       L"…sdcard/存档/第一章.sav': remote couldn't create file: Permission denied）"},
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    const std::wstring& line = lines[3 + i];
+    const std::wstring end = uploads[i].end;
+    EXPECT_EQ(line.rfind(uploads[i].start, 0), 0u) << WideToUtf8(line);
+    EXPECT_TRUE(line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0)
+        << WideToUtf8(line);
+  }
+}
+
+TEST_F(FailureReasonsJob, AFullDeviceIsAskedAboutBeforeAnyByte) {
+  package.scenario.devices[0].sdcardFree = kMb;
+  WriteScenario();
+  for (const int answer : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(answer);
+    fakeadb::ClearState(package.stateFolder());
+    WriteScenario();
+    InteractiveJob job;
+    ASSERT_TRUE(job.Start(package));
+    drive::MessageBoxInfo box;
+    ASSERT_TRUE(job.run().WaitMessageBox(box, kJobWaitMs));
+    EXPECT_EQ(box.text, kQuestion);
+    EXPECT_EQ(box.caption, L"提示");
+    EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+    EXPECT_EQ(box.buttons.size(), 2u);
+    if (answer == IDCANCEL) SaveScreenshot(box.hwnd, L"device-storage-question");
+    EXPECT_TRUE(DeviceRuns(package).empty()) << "asked before the first byte";
+    ASSERT_TRUE(Answer(box, answer));
+    const Verdict verdict = job.WaitVerdict();
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(verdict.boxText, L"安装失败。\r\n\r\n设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
+      EXPECT_TRUE(DeviceRuns(package).empty()) << "nothing sent after Cancel";
+    } else {
+      EXPECT_EQ(verdict.boxText, L"安装成功。");
+      EXPECT_EQ(Runs(L"install"), 1);
+      ExpectEverythingArrived();
+    }
+  }
+}
+
+TEST_F(FailureReasonsJob, TheUnattendedRunAsksTooAndCancelSendsNothing) {
+  package.scenario.devices[0].sdcardFree = kMb;
+  package.scenario.devices[0].android = 6;  // toolbox's df
+  WriteScenario();
+  // RunUnattended answers a box with two buttons with Cancel.
+  const Verdict verdict = RunUnattended(package);
+  ASSERT_TRUE(verdict.ended);
+  EXPECT_EQ(verdict.boxText, L"安装失败。\r\n\r\n设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
+  EXPECT_EQ(verdict.exitCode, 0);
+  EXPECT_TRUE(DeviceRuns(package).empty());
+}
+
+// Room enough, or room that cannot be read: nothing is asked.
+TEST_F(FailureReasonsJob, EnoughOrUnknownRoomAsksNothing) {
+  for (const long long free : {4 * kMb, -1LL}) {
+    SCOPED_TRACE(free);
+    fakeadb::ClearState(package.stateFolder());
+    package.scenario.devices[0].sdcardFree = free;
+    package.scenario.onCommand.clear();
+    // Unreadable: the device's sh has no df.
+    if (free < 0) package.scenario.onCommand = {{L"shell", L"out:/system/bin/sh: df: not found"}};
+    WriteScenario();
+    InteractiveJob job;
+    ASSERT_TRUE(job.Start(package));
+    EXPECT_EQ(job.WaitVerdict().boxText, L"安装成功。");
+    ExpectEverythingArrived();
+  }
+}
+
+// A device that waits for the user's tap on "allow", or is offline, is never
+// used, and the box that says no device was found names it.
+TEST_F(FailureReasonsJob, ADeviceThatWaitsIsNamedInTheNoDeviceBoxes) {
+  const struct {
+    const wchar_t* state;
+    const wchar_t* line;
+  } cases[] = {
+      {L"unauthorized", L"手机正在等待授权：请在手机上点“允许”（允许USB调试），然后点确定。"},
+      {L"offline", L"设备处于离线状态：请重新插拔数据线，或重启模拟器，然后点确定。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.state));
+    fakeadb::ClearState(package.stateFolder());
+    package.scenario.devices = {{kSerial, c.state}};
+    WriteScenario();
+    harness::TarvelRun run;
+    ASSERT_TRUE(run.Start(package));
+    HWND main = run.WaitWindow(MainCaption());
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(drive::ClickButton(main, L"智能安装到手机/模拟器"));
+    drive::MessageBoxInfo box;
+    ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+    EXPECT_EQ(box.text, std::wstring(L"请先连接设备.\r\n\r\n") + c.line);
+    EXPECT_EQ(box.icon, drive::BoxIcon::Information);
+    if (*c.state == L'u') SaveScreenshot(box.hwnd, L"no-device-unauthorized");
+    ASSERT_TRUE(Answer(box, IDOK));
+    run.End();
+
+    const Verdict verdict = RunUnattended(package);
+    ASSERT_TRUE(verdict.ended);
+    EXPECT_EQ(verdict.boxText, std::wstring(kRetry) + L"\r\n\r\n" + c.line);
+    EXPECT_TRUE(DeviceRuns(package).empty());
+  }
+}
+
+// Android 6 and older refuse to install over the installed game unless told
+// to replace it: an update still installs, and with today's texts.
+TEST_F(FailureReasonsJob, AnUpdateInstallsOverTheGameOnAnOldDevice) {
+  package.scenario.devices[0].android = 6;
+  package.scenario.devices[0].hasGame = true;
+  WriteScenario();
+  InteractiveJob job;
+  ASSERT_TRUE(job.Start(package));
+  EXPECT_EQ(job.WaitVerdict().boxText, L"安装成功。");
+  EXPECT_EQ(drive::ReadText(harness::FindLabel(job.window(), L"状态:安装成功")), L"状态:安装成功");
+  EXPECT_EQ(package.DeviceBytes(kSerial, L"/data/app/demo.apk"), "PK\x03\x04 apk");
+  ExpectEverythingArrived();
+}
+
+}  // namespace
