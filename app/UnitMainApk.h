@@ -7,6 +7,8 @@
 #include "platform/Button.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
+#include "platform/ProgressBar.h"
+#include "platform/TaskbarProgress.h"
 
 class TThread;
 struct qvThreadInfo;
@@ -21,6 +23,7 @@ class TfrmMainApk : public TForm, public TStatusWindow {
   TLabel lblState2{this};
   TLabel lblUrl{this};
   TLabel lblGameName{this};
+  TProgressBar ProgressBar1{this};  // the job's bytes, below lblState2
 
   void FormCreate(TObject* Sender);
   void btnSetupToPhoneClick(TObject* Sender);  // UnitMainApkInstall.cpp
@@ -36,7 +39,9 @@ class TfrmMainApk : public TForm, public TStatusWindow {
 
   // The job's label lblState2; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState2.SetCaption(text); }
+  void SetJobProgress(int position, int maximum, TJobProgress state) override;
 
  private:
   std::wstring deviceName;
+  TTaskbarProgress taskbar;
 };

@@ -55,7 +55,14 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
   // An APK the package does not hold (or names outside its folder) was still
   // promised to the user: not installed, and the install has failed.
   const std::wstring apkPath = PackageApkPath(packageFolder, ReadApkName());
-  if (apkPath.empty() || !FileExists(apkPath) || InstallApk(serial, apkPath) == -1) ++failures;
+  const bool apkThere = !apkPath.empty() && FileExists(apkPath);
+  // The whole upload is sized before its first byte; the APK counts when its install ends.
+  UploadProgress progress(ASender, this, apkThere ? apkPath : std::wstring(),
+                          IsUsableObbId(obbId) && !IsNoObbMarker(obbId));
+  if (apkThere) progress.BeginFile(apkPath);
+  const bool apkInstalled = apkThere && InstallApk(serial, apkPath) == 1;
+  if (apkThere) progress.EndFile(apkInstalled);
+  if (!apkInstalled) ++failures;
 
   ShowState(ASender, this, L"正在创建目录,请耐心等待...");
   if (!IsUsableObbId(obbId)) {
@@ -63,9 +70,10 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
   } else if (!IsNoObbMarker(obbId)) {
     MakeDeviceDirs(serial, L"Android/obb/" + obbId);
     ShowState(ASender, this, L"正在上传数据包,请耐心等待...");
-    failures += PushObbFiles(ASender, this, serial, obbId, true);
+    failures += PushObbFiles(ASender, this, serial, obbId, true, &progress);
   }
-  failures += PushSdcardTree(ASender, this, serial);
+  failures += PushSdcardTree(ASender, this, serial, &progress);
+  progress.Finish(failures == 0);
 
   if (failures > 0) {
     ShowState(ASender, this, L"安装失败");
@@ -74,4 +82,5 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
     ShowState(ASender, this, L"安装成功");
     Application.ShowMessage(L"安装成功。", MB_ICONINFORMATION | MB_OK);
   }
+  progress.Done();
 }

@@ -67,14 +67,18 @@ void TfrmState::InstallObb(TThread* ASender) {
   }
 
   ShowState(ASender, this, L"正在创建数据包目录...");
+  // The whole upload is sized before its first byte.
+  UploadProgress progress(ASender, this, std::wstring(), !IsNoObbMarker(obbId));
   int failures = 0;
   if (!IsNoObbMarker(obbId)) {
     MakeDeviceDirs(serial, L"Android/obb/" + obbId);
     ShowState(ASender, this, L"正在复制数据包到模拟器或手机...");
-    failures += PushObbFiles(ASender, this, serial, obbId, false);
+    failures += PushObbFiles(ASender, this, serial, obbId, false, &progress);
   }
-  failures += PushSdcardTree(ASender, this, serial);
+  failures += PushSdcardTree(ASender, this, serial, &progress);
+  progress.Finish(failures == 0);
   ShowState(ASender, this, L"正在完成...");
   if (failures > 0) Application.ShowMessage(L"安装失败。", MB_ICONINFORMATION | MB_OK);
+  progress.Done();
   ShowState(ASender, this, L"完成操作。");
 }

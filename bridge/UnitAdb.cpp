@@ -14,6 +14,7 @@
 #include "bridge/AdbOutput.h"
 #include "bridge/EmulatorPorts.h"
 #include "bridge/PortProbe.h"
+#include "bridge/PushProgress.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
 #include "support/qvHandles.h"
@@ -54,6 +55,10 @@ void SetDevicePicker(DevicePicker picker) { devicePicker = std::move(picker); }
 
 std::wstring RunAdb(const std::wstring& commandLine) {
   return RunCaptured(AdbPath, commandLine, ExtractFilePath(AdbPath));
+}
+
+std::wstring RunAdb(const std::wstring& commandLine, const OutputSink& onOutput) {
+  return RunCaptured(AdbPath, commandLine, ExtractFilePath(AdbPath), onOutput);
 }
 
 std::wstring ListDevices() {
@@ -126,12 +131,25 @@ std::wstring AdbLocalPath(const std::wstring& localPath) {
 }  // namespace
 
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath) {
+  return PushFile(serial, localPath, devicePath, PushPercentSink());
+}
+
+int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
+             const PushPercentSink& onPercent) {
   // The device path takes its name from the long form, never the 8.3 one.
   const std::wstring target = PushTarget(localPath, devicePath);
   if (target.empty()) {
     return -1;
   }
-  return PushSucceeded(RunAdb(PushCommand(serial, AdbLocalPath(localPath), target))) ? 1 : -1;
+  const std::wstring command = PushCommand(serial, AdbLocalPath(localPath), target);
+  if (!onPercent) {
+    return PushSucceeded(RunAdb(command)) ? 1 : -1;
+  }
+  PushPercentReader reader;
+  const auto onOutput = [&reader, &onPercent](std::wstring_view piece) {
+    if (reader.Feed(piece)) onPercent(reader.percent());
+  };
+  return PushSucceeded(RunAdb(command, onOutput)) ? 1 : -1;
 }
 
 namespace {
@@ -260,8 +278,21 @@ int InstallApk(const std::wstring& serial, const std::wstring& apkPath) {
   return InstallSucceeded(RunAdb(InstallCommand(serial, copy.path()))) ? 1 : -1;
 }
 
-int CountFiles(const std::wstring& folder) {
-  int count = 0;
-  WalkFolder(folder, nullptr, [&count](const std::wstring&) { ++count; });
-  return count;
+int CountFiles(const std::wstring& folder) { return MeasureFiles(folder).files; }
+
+uint64_t LocalFileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExW(FileSystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
+    return 0;
+  }
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+FileTreeSize MeasureFiles(const std::wstring& folder) {
+  FileTreeSize size;
+  WalkFolder(folder, nullptr, [&size, &folder](const std::wstring& relative) {
+    ++size.files;
+    size.bytes += LocalFileSize(folder + relative);
+  });
+  return size;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Everything the program does to a device is one run of adb.exe through here.
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "bridge/DeviceChoice.h"
 
@@ -13,7 +16,13 @@ void SetDevicePicker(DevicePicker picker);
 
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
                          const std::wstring& workingFolder);
+// The same, handing each piece of the output to onOutput as it arrives (on
+// the calling thread, while the child runs); the result is the same text.
+using OutputSink = std::function<void(std::wstring_view piece)>;
+std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
+                         const std::wstring& workingFolder, const OutputSink& onOutput);
 std::wstring RunAdb(const std::wstring& commandLine);
+std::wstring RunAdb(const std::wstring& commandLine, const OutputSink& onOutput);
 std::wstring ListDevices();
 void ConnectLocalEmulator();
 std::wstring SelectDevice();
@@ -21,7 +30,20 @@ std::wstring AcquireDevice();
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder);
 void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath);
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath);
+// The same; onPercent gets each higher percent that adb reports while the
+// file travels (adb 1.0.40's "[ NN%]" lines; newer adb prints none into a pipe).
+using PushPercentSink = std::function<void(int percent)>;
+int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
+             const PushPercentSink& onPercent);
 // The APK copies of runs that ended before they could remove them.
 void RemoveLeftoverApkCopies();
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1
 int CountFiles(const std::wstring& folder);
+// The files CountFiles counts, and their bytes, in the same one walk.
+struct FileTreeSize {
+  int files = 0;
+  uint64_t bytes = 0;
+};
+FileTreeSize MeasureFiles(const std::wstring& folder);
+// A file's size; 0 when it cannot be read.
+uint64_t LocalFileSize(const std::wstring& path);

@@ -18,16 +18,28 @@ std::wstring DevicePart(std::wstring relative) {
   return relative;
 }
 
+// One push, moving the progress bar when there is one.
+int PushWithProgress(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
+                     UploadProgress* progress) {
+  if (!progress) return PushFile(serial, localPath, devicePath);
+  progress->BeginFile(localPath);
+  const int result =
+      PushFile(serial, localPath, devicePath, [progress](int percent) { progress->FilePercent(percent); });
+  progress->EndFile(result == 1);
+  return result;
+}
+
 }  // namespace
 
 int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& obbId,
-                 bool showEachFile) {
+                 bool showEachFile, UploadProgress* progress) {
   int failures = 0;
   const std::wstring target = L"/sdcard/Android/obb/" + obbId + L"/";
   for (const auto& path : ListFiles(PackageFolder(), L"*.obb")) {
     if (showEachFile) ShowState(worker, window, L"正在上传数据包" + ExtractFileName(path) + L",请耐心等待...");
     // A linked OBB would carry a file from elsewhere on this PC: not pushed, not delivered.
-    if (IsLink(path, GetFileAttributesW(FileSystemPath(path).c_str())) || PushFile(serial, path, target) == -1) {
+    if (IsLink(path, GetFileAttributesW(FileSystemPath(path).c_str())) ||
+        PushWithProgress(serial, path, target, progress) == -1) {
       ++failures;
     }
   }
@@ -35,7 +47,7 @@ int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& ser
 }
 
 int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& localFolder,
-               const std::wstring& relativePath, int& done, int total) {
+               const std::wstring& relativePath, int& done, int total, UploadProgress* progress) {
   int failures = 0;
   // Also a folder whose listing fails is made, so it still shows up.
   const auto onFolder = [&](const std::wstring& relative) {
@@ -48,19 +60,21 @@ int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& seria
     const std::wstring name = DevicePart(relative);
     const size_t slash = name.find_last_of(L'/');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1);
-    if (PushFile(serial, localFolder + relative, L"sdcard/" + relativePath + folder) == -1) ++failures;
+    if (PushWithProgress(serial, localFolder + relative, L"sdcard/" + relativePath + folder, progress) == -1) {
+      ++failures;
+    }
   };
   // Every link and every folder not wholly listed is a part of the package that did not arrive.
   failures += WalkFolder(localFolder, onFolder, onFile);
   return failures;
 }
 
-int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial) {
+int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial, UploadProgress* progress) {
   const std::wstring top = PackageFolder() + L"sdcard";
   if (!FolderExists(top)) return 0;
   // A linked sdcard folder could point outside the package: nothing of it is pushed.
   if (IsLink(top, GetFileAttributesW(FileSystemPath(top).c_str()))) return 1;
   int done = 0;
-  const int total = CountFiles(top + L"\\");
-  return PushFolder(worker, window, serial, top + L"\\", L"/", done, total);
+  const int total = progress && progress->TreeFiles() >= 0 ? progress->TreeFiles() : CountFiles(top + L"\\");
+  return PushFolder(worker, window, serial, top + L"\\", L"/", done, total, progress);
 }
