@@ -10,12 +10,13 @@
 
 namespace {
 
-uint64_t UploadBytes(const std::wstring& apkPath, bool withObbFiles, int& treeFiles) {
+uint64_t UploadBytes(const std::wstring& packageFolder, const std::wstring& apkPath, bool withObbFiles,
+                     int& treeFiles) {
   uint64_t bytes = apkPath.empty() ? 0 : LocalFileSize(apkPath);
   if (withObbFiles) {
-    for (const auto& path : ListFiles(PackageFolder(), L"*.obb")) bytes += LocalFileSize(path);
+    for (const auto& path : ListFiles(packageFolder, L"*.obb")) bytes += LocalFileSize(path);
   }
-  const std::wstring top = PackageFolder() + L"sdcard";
+  const std::wstring top = packageFolder + L"sdcard";
   // A linked sdcard folder is not uploaded, so not measured either.
   if (FolderExists(top) && !IsLink(top, GetFileAttributesW(FileSystemPath(top).c_str()))) {
     const FileTreeSize tree = MeasureFiles(top + L"\\");
@@ -27,9 +28,11 @@ uint64_t UploadBytes(const std::wstring& apkPath, bool withObbFiles, int& treeFi
 
 }  // namespace
 
-UploadProgress::UploadProgress(TThread* worker, TStatusWindow* window, const std::wstring& apkPath, bool withObbFiles)
+UploadProgress::UploadProgress(TThread* worker, TStatusWindow* window, const std::wstring& apkPath, bool withObbFiles,
+                               const std::wstring& packageFolder)
     : worker_(worker), window_(window) {
-  meter_ = UploadMeter(UploadBytes(apkPath, withObbFiles, treeFiles_));
+  meter_ = UploadMeter(
+      UploadBytes(packageFolder.empty() ? PackageFolder() : packageFolder, apkPath, withObbFiles, treeFiles_));
   Redraw(TJobProgress::Running, true);
 }
 

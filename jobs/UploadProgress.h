@@ -12,8 +12,10 @@
 
 class UploadProgress {
  public:
-  // On the worker; shows the empty bar.
-  UploadProgress(TThread* worker, TStatusWindow* window, const std::wstring& apkPath, bool withObbFiles);
+  // On the worker; shows the empty bar. The package folder is the program's
+  // own unless given (the benchmarks measure a package elsewhere).
+  UploadProgress(TThread* worker, TStatusWindow* window, const std::wstring& apkPath, bool withObbFiles,
+                 const std::wstring& packageFolder = std::wstring());
   UploadProgress(const UploadProgress&) = delete;
   UploadProgress& operator=(const UploadProgress&) = delete;
 

@@ -142,8 +142,8 @@ TEST_P(ProgressBar, RisesWithManySmallFiles) {
 TEST_P(ProgressBar, AFailedPushStopsItShort) {
   // The first OBB is refused by the device, the second arrives: half way.
   package.scenario.failingPushes = {L"main.1.com.demo.progress.obb"};
-  ASSERT_TRUE(LayOutFiles({{L"main.1.com.demo.progress.obb", Bytes(kMiB, 'm')},
-                           {L"patch.1.com.demo.progress.obb", Bytes(kMiB, 'p')}}));
+  ASSERT_TRUE(LayOutFiles(
+      {{L"main.1.com.demo.progress.obb", Bytes(kMiB, 'm')}, {L"patch.1.com.demo.progress.obb", Bytes(kMiB, 'p')}}));
   const BarWatch watch = Watch();
   ASSERT_TRUE(watch.ended);
   EXPECT_EQ(watch.boxText, L"安装失败。");
@@ -158,9 +158,8 @@ TEST_P(ProgressBar, WithoutProgressLinesMovesFileByFile) {
   package.scenario.progressLines = false;
   package.scenario.pushRate = 4 * kMiB;
   const std::vector<size_t> sizes = {kMiB, 2 * kMiB, kMiB};
-  ASSERT_TRUE(LayOutFiles({{L"a.obb", Bytes(sizes[0], 'a')},
-                           {L"b.obb", Bytes(sizes[1], 'b')},
-                           {L"c.obb", Bytes(sizes[2], 'c')}}));
+  ASSERT_TRUE(LayOutFiles(
+      {{L"a.obb", Bytes(sizes[0], 'a')}, {L"b.obb", Bytes(sizes[1], 'b')}, {L"c.obb", Bytes(sizes[2], 'c')}}));
   const BarWatch watch = Watch();
   ASSERT_TRUE(watch.ended);
   ASSERT_GT(watch.maximum, 0);

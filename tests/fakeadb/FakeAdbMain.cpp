@@ -36,8 +36,8 @@ struct ScenarioData {
   std::vector<std::wstring> emulatorPorts;  // "adb connect 127.0.0.1:PORT" attaches these
   std::vector<std::wstring> silentPorts;    // these accept and never answer
   unsigned long silentMs = 10000;
-  bool progressLines = false;    // adb 1.0.40: "[ NN%] REMOTE" per chunk, also into a pipe
-  unsigned long long rate = 0;   // bytes per second a push may take; 0: no limit
+  bool progressLines = false;   // adb 1.0.40: "[ NN%] REMOTE" per chunk, also into a pipe
+  unsigned long long rate = 0;  // bytes per second a push may take; 0: no limit
 };
 
 // The system time in 100 ns units, for the benchmarks' timing of runs.
