@@ -80,8 +80,9 @@ double FastAdbRun() {
   return Since(start) / runs;
 }
 
-// The job's part of the upload, once: the text per file, and with the bar
-// the sizing walk, each file's start and end.
+// The job's part of the upload, once: the walk that counts the tree's files
+// (with the bar it sizes them too) and the text per file; with the bar also
+// each file's start and end.
 double UploadOnce(TThread* self, BarForm* form, const std::wstring& package, const std::vector<std::wstring>& files,
                   bool withBar) {
   const auto start = Clock::now();
@@ -97,6 +98,7 @@ double UploadOnce(TThread* self, BarForm* form, const std::wstring& package, con
     progress.Finish(true);
     progress.Done();
   } else {
+    CountFiles(package + L"sdcard\\");
     for (size_t i = 0; i < files.size(); ++i) {
       ShowState(
           self, form,

@@ -130,6 +130,28 @@ TEST_F(OperationsTest, PushOutcomes) {
   EXPECT_EQ(Runs().size(), runs);
 }
 
+TEST_F(OperationsTest, PushReportsAdbsPercentsAsTheyCome) {
+  const std::string bytes(300 * 1024, 'o');  // five chunks of 64 KiB
+  const std::wstring local = LocalFile(L"big.obb", bytes);
+  struct Case {
+    bool lines;
+    std::vector<int> percents;
+  };
+  // adb 1.0.40 prints a line per chunk; adb 1.0.41 and later only the summary.
+  for (const Case& c : {Case{true, {21, 42, 64, 85, 100}}, Case{false, {}}}) {
+    scenario.progressLines = c.lines;
+    WriteScenario();
+    std::vector<int> seen;
+    EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/", [&seen](int percent) { seen.push_back(percent); }), 1);
+    EXPECT_EQ(seen, c.percents);
+    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/big.obb")), bytes);
+  }
+  // A refused push may have reported nothing; it still fails.
+  scenario.failingPushes = {L"big.obb"};
+  WriteScenario();
+  EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/", [](int) {}), -1);
+}
+
 TEST_F(OperationsTest, PushWithoutAdbFails) {
   const std::wstring good = LocalFile(L"good.obb", "1");
   DeleteFileW(AdbPath.c_str());
@@ -261,10 +283,16 @@ TEST_F(CountFilesTest, CountsEveryFileOfTheTreeButNoLinkedFolder) {
   EXPECT_EQ(CountFiles(top + L"sub\\"), 3);
   EXPECT_EQ(CountFiles(top + L"empty\\"), 0);
   EXPECT_EQ(CountFiles(package + L"missing\\"), 0);
+  // The same walk also sizes the tree for the progress bar.
+  LocalFile(L"sdcard\\sub\\deeper\\big.bin", std::string(70000, 'x'));
+  EXPECT_EQ(MeasureFiles(top).files, 5);
+  EXPECT_EQ(MeasureFiles(top).bytes, 70004u);
+  DeleteFileW((top + L"sub\\deeper\\big.bin").c_str());
 
   // A folder link back to the top would count for ever if it were walked.
   if (CreateSymbolicLinkW((top + L"loop").c_str(), top.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
     EXPECT_EQ(CountFiles(top), 4);
+    EXPECT_EQ(MeasureFiles(top).bytes, 4u);
     RemoveDirectoryW((top + L"loop").c_str());
   }
 }
