@@ -19,7 +19,6 @@
 #include "platform/Application.h"
 #include "platform/Label.h"
 #include "support/qvFolderListing.h"
-#include "tests/fakeadb/FakeAdbScenario.h"
 
 namespace {
 
@@ -60,24 +59,6 @@ std::wstring MakePackage() {
     harness::WriteAll(folder + L"\\" + std::to_wstring(i) + L".dat", std::string(100 + i % 50, 'd'));
   }
   return package;
-}
-
-// Seconds of one run of the simulated adb that prints nothing.
-double FastAdbRun() {
-  const std::wstring folder = harness::WorkFolder(L"bench_progress_adb");
-  harness::RemoveTree(folder);
-  harness::ForceFolder(folder.substr(0, folder.size() - 1));
-  fakeadb::Scenario scenario;
-  scenario.stateFolder = folder + L"state\\";
-  scenario.daemonRunning = true;
-  scenario.Write(folder + L"fakeadb.ini");
-  CopyFileW(fakeadb::FakeAdbExe().c_str(), (folder + L"adb.exe").c_str(), FALSE);
-  AdbPath = folder + L"adb.exe";
-  const int runs = 100;
-  RunAdb(L"adb fake");
-  const auto start = Clock::now();
-  for (int i = 0; i < runs; ++i) RunAdb(L"adb fake");
-  return Since(start) / runs;
 }
 
 // The job's part of the upload, once: the walk that counts the tree's files
@@ -145,7 +126,7 @@ int wmain() {
     Sleep(5);
   }
 
-  const double perRun = FastAdbRun();
+  const double perRun = harness::FastAdbRunSeconds(harness::WorkFolder(L"bench_progress_adb"));
   const double adb = kFiles * perRun;
   const double ratio = (adb + on) / (adb + off);
   std::printf(

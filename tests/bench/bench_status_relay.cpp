@@ -12,7 +12,6 @@
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
 #include "platform/Label.h"
-#include "tests/fakeadb/FakeAdbScenario.h"
 
 namespace {
 
@@ -31,24 +30,6 @@ class RelayForm : public TForm, public TStatusWindow {
   void SetStatusText(const std::wstring& text) override { lblState.SetCaption(text); }
   TLabel lblState{this};
 };
-
-// Seconds of one run of the simulated adb that prints nothing.
-double FastAdbRun() {
-  const std::wstring folder = harness::WorkFolder(L"bench_relay");
-  harness::RemoveTree(folder);
-  harness::ForceFolder(folder.substr(0, folder.size() - 1));
-  fakeadb::Scenario scenario;
-  scenario.stateFolder = folder + L"state\\";
-  scenario.daemonRunning = true;
-  scenario.Write(folder + L"fakeadb.ini");
-  CopyFileW(fakeadb::FakeAdbExe().c_str(), (folder + L"adb.exe").c_str(), FALSE);
-  AdbPath = folder + L"adb.exe";
-  const int runs = 100;
-  RunAdb(L"adb fake");
-  const auto start = Clock::now();
-  for (int i = 0; i < runs; ++i) RunAdb(L"adb fake");
-  return Since(start) / runs;
-}
 
 }  // namespace
 
@@ -96,7 +77,7 @@ int wmain() {
     Sleep(5);
   }
 
-  const double perRun = FastAdbRun();
+  const double perRun = harness::FastAdbRunSeconds(harness::WorkFolder(L"bench_relay"));
   // A 10,000-file tree: 10,000 texts and 10,000 pushes.
   const double share = relaySeconds / (relaySeconds + kTexts * perRun);
   std::printf("status relay: %d texts in %.2f s (%.0f texts/s); a fast adb run %.1f ms\n", kTexts, relaySeconds,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PackageFixture.h"
 #include "bridge/UnitAdb.h"
 #include "support/qvFiles.h"
@@ -133,19 +135,26 @@ TEST_F(OperationsTest, PushOutcomes) {
 TEST_F(OperationsTest, PushReportsAdbsPercentsAsTheyCome) {
   const std::string bytes(300 * 1024, 'o');  // five chunks of 64 KiB
   const std::wstring local = LocalFile(L"big.obb", bytes);
-  struct Case {
-    bool lines;
-    std::vector<int> percents;
-  };
-  // adb 1.0.40 prints a line per chunk; adb 1.0.41 and later only the summary.
-  for (const Case& c : {Case{true, {21, 42, 64, 85, 100}}, Case{false, {}}}) {
-    scenario.progressLines = c.lines;
-    WriteScenario();
-    std::vector<int> seen;
-    EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/", [&seen](int percent) { seen.push_back(percent); }), 1);
-    EXPECT_EQ(seen, c.percents);
-    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/big.obb")), bytes);
-  }
+  // adb 1.0.40 prints a line per chunk; lines that arrive together count once, as the highest.
+  scenario.progressLines = true;
+  WriteScenario();
+  std::vector<int> seen;
+  EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/", [&seen](int percent) { seen.push_back(percent); }), 1);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), 100);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()) && std::adjacent_find(seen.begin(), seen.end()) == seen.end());
+  for (int percent : seen)
+    EXPECT_TRUE(percent == 21 || percent == 42 || percent == 64 || percent == 85 || percent == 100);
+  EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/big.obb")), bytes);
+
+  // adb 1.0.41 and later print only the summary into a pipe: nothing to report.
+  scenario.progressLines = false;
+  WriteScenario();
+  seen.clear();
+  EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/again/", [&seen](int percent) { seen.push_back(percent); }), 1);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/again/big.obb")), bytes);
+
   // A refused push may have reported nothing; it still fails.
   scenario.failingPushes = {L"big.obb"};
   WriteScenario();

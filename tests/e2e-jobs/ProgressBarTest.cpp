@@ -46,10 +46,15 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
     package.scenario.devices = {{kSerial}};
     package.scenario.progressLines = true;
   }
+  // The unattended job ends by opening the tutorial: its viewer comes a moment
+  // after the window has gone, and must not outlive the test (another test
+  // would take it for its own).
   ~ProgressBar() override {
     drive::WindowQuery query;
     query.caption = L"使用教程游戏前必看.txt - 记事本";
+    if (viewerComing) drive::WaitTopWindow(query, kWindowWaitMs);
     for (HWND viewer : drive::FindTopWindows(query)) drive::CloseWindow(viewer);
+    drive::WaitNoTopWindow(query, kWindowWaitMs);
   }
 
   bool unattended() const { return GetParam().unattended; }
@@ -90,6 +95,7 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
       const drive::ProgressInfo info = drive::ReadProgress(bar);
       if (info.position < 0 || info.maximum < 0) {  // the unattended window has gone: the job is over
         watch.ended = unattended();
+        viewerComing = unattended();
         break;
       }
       watch.maximum = info.maximum;
@@ -112,6 +118,7 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
   PackageFolder package;
   TarvelRun run;
   size_t apkSize = 0;
+  bool viewerComing = false;
 };
 
 TEST_P(ProgressBar, RisesDuringOneBigObbAndEndsFull) {

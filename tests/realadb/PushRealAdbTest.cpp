@@ -4,7 +4,9 @@
 // although adb prints its "bytes in" summary for them too.
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "RealAdbFixture.h"
 #include "bridge/AdbCommands.h"
@@ -106,6 +108,21 @@ TEST_F(PushRealAdbTest, LargeFileArrivesWhole) {
   const std::wstring local = LocalFile(L"large data.obb", bytes);
   EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/Android/obb/"), 1);
   EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/obb/large data.obb", bytes));
+}
+
+// adb.exe 1.0.40 reports each chunk into the pipe ("[ NN%] REMOTE"), read
+// while the file travels: the progress bar's percents, rising to 100.
+TEST_F(PushRealAdbTest, LargeFileReportsItsPercentsOnTheWay) {
+  const std::string bytes = Content(L"percents", 10 * 65536);
+  const std::wstring local = LocalFile(L"percents.obb", bytes);
+  std::vector<int> seen;
+  EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/Android/obb/", [&seen](int percent) { seen.push_back(percent); }),
+            1);
+  EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/obb/percents.obb", bytes));
+  EXPECT_GE(seen.size(), 5u);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), 100);
 }
 
 // For an empty file adb 1.0.40 prints no byte count at all, only
