@@ -1,5 +1,7 @@
 #include "bridge/PushProgress.h"
 
+#include <algorithm>
+
 namespace {
 
 // A line longer than this is no progress line; its start is enough to tell.

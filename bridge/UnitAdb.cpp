@@ -278,7 +278,11 @@ int InstallApk(const std::wstring& serial, const std::wstring& apkPath) {
   return InstallSucceeded(RunAdb(InstallCommand(serial, copy.path()))) ? 1 : -1;
 }
 
-int CountFiles(const std::wstring& folder) { return MeasureFiles(folder).files; }
+int CountFiles(const std::wstring& folder) {
+  int count = 0;
+  WalkFolder(folder, nullptr, [&count](const std::wstring&) { ++count; });
+  return count;
+}
 
 uint64_t LocalFileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data = {};

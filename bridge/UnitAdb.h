@@ -39,7 +39,8 @@ int PushFile(const std::wstring& serial, const std::wstring& localPath, const st
 void RemoveLeftoverApkCopies();
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1
 int CountFiles(const std::wstring& folder);
-// The files CountFiles counts, and their bytes, in the same one walk.
+// The files CountFiles counts and their bytes, in one walk (the progress bar's
+// sizing, which then needs no count of its own).
 struct FileTreeSize {
   int files = 0;
   uint64_t bytes = 0;
