@@ -5,19 +5,18 @@
 // added to 10,000 fast adb runs measured here. Prints the status relay's
 // texts per second, the redraws, and the ratio (goal <= 1.02).
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "BenchCommon.h"
 #include "ManyRuns.h"
+#include "RelayWindow.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/JobProgressView.h"
 #include "jobs/UploadProgress.h"
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
-#include "platform/Label.h"
 #include "support/qvFolderListing.h"
 
 namespace {
@@ -28,22 +27,13 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 constexpr int kFiles = 10000;
 
 // The progress window's label and bar, as the job sees them.
-class BarForm : public TForm, public TStatusWindow {
+class BarForm : public bench::RelayForm {
  public:
-  BarForm() {
-    SetCaption(L"progress bar");
-    ClientWidth = 437;
-    ClientHeight = 127;
-    lblState.SetBounds({8, 40, 0, 0});
-    lblState.SetCaption(L"正在进行...");
-    ProgressBar1.SetBounds({8, 88, 421, 16});
-  }
-  void SetStatusText(const std::wstring& text) override { lblState.SetCaption(text); }
+  BarForm() { ProgressBar1.SetBounds({8, 88, 421, 16}); }
   void SetJobProgress(int position, int maximum, TJobProgress state) override {
     ++redraws;
     ShowJobProgress(*this, ProgressBar1, taskbar, position, maximum, state);
   }
-  TLabel lblState{this};
   TProgressBar ProgressBar1{this};
   TTaskbarProgress taskbar;
   int redraws = 0;
@@ -101,11 +91,9 @@ int wmain() {
   WalkFolder(package + L"sdcard\\", nullptr,
              [&](const std::wstring& relative) { files.push_back(package + L"sdcard\\" + relative); });
 
-  std::atomic<bool> done{false};
   double off = 1e9, on = 1e9;
   int redrawsPerUpload = 0;
-  auto worker = new qvThread2();
-  worker->SetOnRun([&](TThread* self, const qvThreadInfo&) {
+  bench::RunOnWorker([&](TThread* self) {
     // Alternating, so a machine that slows down meanwhile weighs on both alike.
     for (int round = 0; round < 2; ++round) {
       off = std::min(off, UploadOnce(self, form, package, files, false));
@@ -113,18 +101,7 @@ int wmain() {
       on = std::min(on, UploadOnce(self, form, package, files, true));
       redrawsPerUpload = form->redraws - before;
     }
-    done = true;
   });
-  worker->FreeOnTerminate = true;
-  worker->Start();
-  while (!done) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    Application.ProcessMessages();
-  }
-  for (int i = 0; i < 20; ++i) {  // let the worker end and free itself
-    Application.ProcessMessages();
-    Sleep(5);
-  }
 
   const double perRun = harness::FastAdbRunSeconds(harness::WorkFolder(L"bench_progress_adb"));
   const double adb = kFiles * perRun;
