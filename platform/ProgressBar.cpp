@@ -2,14 +2,6 @@
 
 #include <commctrl.h>
 
-namespace {
-
-// PBM_SETSTATE and its values (comctl32 6 on Vista and later; older ones ignore it).
-constexpr UINT kSetState = WM_USER + 16;
-constexpr WPARAM kStateNormal = 1, kStateError = 2;
-
-}  // namespace
-
 void TProgressBar::CreateWnd(HWND parent, int id) {
   CreateChild(PROGRESS_CLASSW, 0, 0, parent, id);
   if (!handle_) return;
@@ -30,5 +22,6 @@ void TProgressBar::SetPosition(int position) {
 
 void TProgressBar::SetState(TProgressState state) {
   state_ = state;
-  if (handle_) SendMessageW(handle_, kSetState, state == TProgressState::Error ? kStateError : kStateNormal, 0);
+  // comctl32 6 on Vista and later; an older one ignores the message.
+  if (handle_) SendMessageW(handle_, PBM_SETSTATE, state == TProgressState::Error ? PBST_ERROR : PBST_NORMAL, 0);
 }
