@@ -4,7 +4,6 @@
 
 #include "app/FailureReasons.h"
 #include "bridge/UnitAdb.h"
-#include "jobs/UploadSize.h"
 #include "platform/Application.h"
 
 void InstallReport::AddUploadFailures(int obbFailures, const std::wstring& obbSays, int treeFailures,
@@ -13,9 +12,9 @@ void InstallReport::AddUploadFailures(int obbFailures, const std::wstring& obbSa
   if (treeFailures > 0) lines.push_back(TreeFailureLine(treeFailures, treeSays));
 }
 
-bool RoomOnDeviceOrAsk(const std::wstring& serial, const std::wstring& apkPath, bool withObb, InstallReport& report) {
-  const long long data = UploadBytes(withObb);
-  const long long apk = apkPath.empty() ? 0 : LocalFileBytes(apkPath);
+bool RoomOnDeviceOrAsk(const std::wstring& serial, const UploadSize& size, InstallReport& report) {
+  const long long data = static_cast<long long>(size.dataBytes);
+  const long long apk = static_cast<long long>(size.apkBytes);
   const long long sdcardFree = data > 0 ? DeviceFreeBytes(serial, L"/sdcard") : -1;
   const long long dataFree = apk > 0 ? DeviceFreeBytes(serial, L"/data") : -1;
   long long need = 0, free = -1;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/UploadSize.h"
+
 class TThread;
 
 // The lines of a failure box, collected as the job goes.
@@ -16,11 +18,11 @@ struct InstallReport {
   void AddUploadFailures(int obbFailures, const std::wstring& obbSays, int treeFailures, const std::wstring& treeSays);
 };
 
-// The room on the device for what the job will send (the APK to /data when
-// apkPath is set, the data to /sdcard). When it is short, asks whether to go
+// The room on the device for what the job will send (the APK to /data, the
+// data to /sdcard). When it is short, asks whether to go
 // on; true to go on. On false, the report holds the reason. Unknown room
 // never stops anything.
-bool RoomOnDeviceOrAsk(const std::wstring& serial, const std::wstring& apkPath, bool withObb, InstallReport& report);
+bool RoomOnDeviceOrAsk(const std::wstring& serial, const UploadSize& size, InstallReport& report);
 
 // A line about a listed device that is not ready (one waiting for the user's
 // "allow", or offline), for the boxes that say no device was found.

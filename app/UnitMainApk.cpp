@@ -4,6 +4,7 @@
 #include "app/Publisher.h"
 #include "app/UnitSetObbId.h"
 #include "bridge/UnitAdb.h"
+#include "jobs/JobProgressView.h"
 #include "platform/Application.h"
 #include "support/qvFiles.h"
 
@@ -17,6 +18,7 @@ constexpr TBounds kSetupToDesk{240, 96, 161, 65};  // tab order 1
 constexpr TBounds kState2{56, 175, 80, 13};        // grows with its text
 constexpr TBounds kState{8, 253, 24, 13};          // grows with its text, grey
 constexpr TBounds kUrl{384, 253, 60, 13};          // blue, underlined, hand cursor; a wider text grows to the left
+constexpr TBounds kProgress{56, 196, 345, 14};     // the job's bytes, below lblState2, as wide as the buttons
 constexpr int kGameNameFontHeight = 21;
 
 }  // namespace
@@ -64,6 +66,12 @@ TfrmMainApk::TfrmMainApk() {
   lblUrl.FontUnderline = true;
   lblUrl.HandCursor = true;
   lblUrl.OnClick = [this](TObject* sender) { lblUrlClick(sender); };
+
+  ProgressBar1.SetBounds(kProgress);  // empty until a job moves it
+}
+
+void TfrmMainApk::SetJobProgress(int position, int maximum, TJobProgress state) {
+  ShowJobProgress(*this, ProgressBar1, taskbar, position, maximum, state);
 }
 
 void TfrmMainApk::FormCreate(TObject* /*Sender*/) {

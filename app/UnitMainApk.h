@@ -7,9 +7,12 @@
 #include "platform/Button.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
+#include "platform/ProgressBar.h"
+#include "platform/TaskbarProgress.h"
 
 class TThread;
 struct qvThreadInfo;
+class UploadProgress;
 struct InstallReport;
 
 class TfrmMainApk : public TForm, public TStatusWindow {
@@ -22,6 +25,7 @@ class TfrmMainApk : public TForm, public TStatusWindow {
   TLabel lblState2{this};
   TLabel lblUrl{this};
   TLabel lblGameName{this};
+  TProgressBar ProgressBar1{this};  // the job's bytes, below lblState2
 
   void FormCreate(TObject* Sender);
   void btnSetupToPhoneClick(TObject* Sender);  // UnitMainApkInstall.cpp
@@ -36,11 +40,13 @@ class TfrmMainApk : public TForm, public TStatusWindow {
   void InstallObb(TThread* ASender, const std::wstring& serial);
   // The APK (none when apkPath is empty: the package lacks it) and the data; what failed goes into the report.
   void UploadAll(TThread* ASender, const std::wstring& serial, const std::wstring& obbId, const std::wstring& apkName,
-                 const std::wstring& apkPath, InstallReport& report);
+                 const std::wstring& apkPath, UploadProgress& progress, InstallReport& report);
 
   // The job's label lblState2; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState2.SetCaption(text); }
+  void SetJobProgress(int position, int maximum, TJobProgress state) override;
 
  private:
   std::wstring deviceName;
+  TTaskbarProgress taskbar;
 };

@@ -50,11 +50,14 @@ void TfrmMainApk::RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo
 }
 
 void TfrmMainApk::UploadAll(TThread* ASender, const std::wstring& serial, const std::wstring& obbId,
-                            const std::wstring& apkName, const std::wstring& apkPath, InstallReport& report) {
+                            const std::wstring& apkName, const std::wstring& apkPath, UploadProgress& progress,
+                            InstallReport& report) {
   if (apkPath.empty()) {
     report.lines.push_back(MissingApkLine(apkName));
   } else {
+    progress.BeginFile(apkPath);
     const AdbResult installed = InstallApkResult(serial, apkPath);
+    progress.EndFile(installed.succeeded);
     if (!installed.succeeded) report.lines.push_back(ApkFailureLine(apkName, installed.adbSays));
   }
 
@@ -66,10 +69,10 @@ void TfrmMainApk::UploadAll(TThread* ASender, const std::wstring& serial, const 
   } else if (!IsNoObbMarker(obbId)) {
     MakeDeviceDirs(serial, L"Android/obb/" + obbId);
     ShowState(ASender, this, L"正在上传数据包,请耐心等待...");
-    obbFailures = PushObbFiles(ASender, this, serial, obbId, true, &obbSays);
+    obbFailures = PushObbFiles(ASender, this, serial, obbId, true, &progress, &obbSays);
   }
   std::wstring treeSays;
-  const int treeFailures = PushSdcardTree(ASender, this, serial, &treeSays);
+  const int treeFailures = PushSdcardTree(ASender, this, serial, &progress, &treeSays);
   report.AddUploadFailures(obbFailures, obbSays, treeFailures, treeSays);
 }
 
@@ -83,12 +86,15 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
   // promised to the user: not installed, and the install has failed.
   const std::wstring apkName = ReadApkName();
   const std::wstring apkPath = PackageApkPath(packageFolder, apkName);
-  const bool apkThere = !apkPath.empty() && FileExists(apkPath);
-  // The room on the device is known before the first byte is sent.
-  if (RoomOnDeviceOrAsk(serial, apkThere ? apkPath : std::wstring(), IsUsableObbId(obbId) && !IsNoObbMarker(obbId),
-                        report)) {
-    UploadAll(ASender, serial, obbId, apkName, apkThere ? apkPath : std::wstring(), report);
+  const std::wstring apkSent = !apkPath.empty() && FileExists(apkPath) ? apkPath : std::wstring();
+  // The whole upload is sized before its first byte: the bar's whole, and the
+  // room the device needs. The APK counts when its install ends.
+  const UploadSize size = MeasureUpload(packageFolder, apkSent, IsUsableObbId(obbId) && !IsNoObbMarker(obbId));
+  UploadProgress progress(ASender, this, size);
+  if (RoomOnDeviceOrAsk(serial, size, report)) {
+    UploadAll(ASender, serial, obbId, apkName, apkSent, progress, report);
   }
+  progress.Finish(!report.failed());
 
   if (report.failed()) {
     ShowState(ASender, this, L"安装失败");
@@ -97,4 +103,5 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
     ShowState(ASender, this, L"安装成功");
     Application.ShowMessage(L"安装成功。", MB_ICONINFORMATION | MB_OK);
   }
+  progress.Done();
 }

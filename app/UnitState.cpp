@@ -1,10 +1,13 @@
 #include "app/UnitState.h"
 
+#include "jobs/JobProgressView.h"
+
 namespace {
 
 // Layout at 96 dpi.
 constexpr int kClientWidth = 437, kClientHeight = 127;
-constexpr TBounds kState{8, 40, 0, 0};  // sizes itself to its text
+constexpr TBounds kState{8, 40, 0, 0};        // sizes itself to its text
+constexpr TBounds kProgress{8, 88, 421, 16};  // the job's bytes, below lblState
 constexpr int kStateFontHeight = 21;
 constexpr UINT kStartDelay = 500;  // ms from creation to the job's start
 
@@ -24,8 +27,14 @@ TfrmState::TfrmState() {
   lblState.SetCaption(L"正在进行...");
   lblState.FontHeight = kStateFontHeight;
 
+  ProgressBar1.SetBounds(kProgress);  // empty until the job moves it
+
   Timer1.Interval = kStartDelay;
   Timer1.OnTimer = [this](TObject* sender) { Timer1Timer(sender); };
 }
 
 void TfrmState::FormCreate(TObject* /*Sender*/) { Timer1.SetEnabled(true); }
+
+void TfrmState::SetJobProgress(int position, int maximum, TJobProgress state) {
+  ShowJobProgress(*this, ProgressBar1, taskbar, position, maximum, state);
+}

@@ -5,6 +5,8 @@
 #include "jobs/StatusWindow.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
+#include "platform/ProgressBar.h"
+#include "platform/TaskbarProgress.h"
 #include "platform/Timer.h"
 
 class TThread;
@@ -16,6 +18,7 @@ class TfrmState : public TForm, public TStatusWindow {
 
   TLabel lblState{this};
   TTimer Timer1{this};
+  TProgressBar ProgressBar1{this};  // the job's bytes, below lblState
 
   void FormCreate(TObject* Sender);
   void Timer1Timer(TObject* Sender);  // UnitStateJob.cpp
@@ -27,7 +30,9 @@ class TfrmState : public TForm, public TStatusWindow {
 
   // The job's label lblState; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState.SetCaption(text); }
+  void SetJobProgress(int position, int maximum, TJobProgress state) override;
 
  private:
   std::wstring deviceName;
+  TTaskbarProgress taskbar;
 };

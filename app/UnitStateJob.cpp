@@ -71,20 +71,24 @@ void TfrmState::InstallObb(TThread* ASender) {
   }
 
   InstallReport report;
-  // The room on the device is known before the first byte is sent.
-  if (RoomOnDeviceOrAsk(serial, std::wstring(), !IsNoObbMarker(obbId), report)) {
+  // The whole upload is sized before its first byte: the bar's whole, and the room the device needs.
+  const UploadSize size = MeasureUpload(PackageFolder(), std::wstring(), !IsNoObbMarker(obbId));
+  UploadProgress progress(ASender, this, size);
+  if (RoomOnDeviceOrAsk(serial, size, report)) {
     ShowState(ASender, this, L"正在创建数据包目录...");
     int obbFailures = 0;
     std::wstring obbSays, treeSays;
     if (!IsNoObbMarker(obbId)) {
       MakeDeviceDirs(serial, L"Android/obb/" + obbId);
       ShowState(ASender, this, L"正在复制数据包到模拟器或手机...");
-      obbFailures = PushObbFiles(ASender, this, serial, obbId, false, &obbSays);
+      obbFailures = PushObbFiles(ASender, this, serial, obbId, false, &progress, &obbSays);
     }
-    const int treeFailures = PushSdcardTree(ASender, this, serial, &treeSays);
+    const int treeFailures = PushSdcardTree(ASender, this, serial, &progress, &treeSays);
     report.AddUploadFailures(obbFailures, obbSays, treeFailures, treeSays);
   }
+  progress.Finish(!report.failed());
   ShowState(ASender, this, L"正在完成...");
   if (report.failed()) Application.ShowMessage(FailureBoxText(report.lines), MB_ICONINFORMATION | MB_OK);
+  progress.Done();
   ShowState(ASender, this, L"完成操作。");
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/UnitAdb.h"
@@ -90,7 +91,7 @@ bool StartChild(const std::wstring& application, const std::wstring& commandLine
 // Reads until the child has ended and no byte is waiting. A grandchild that
 // inherited the write end may keep the pipe open for ever; it is not waited for.
 // Each piece is decoded as it arrives, so the bytes are never held beside the text.
-std::wstring Drain(HANDLE pipe, HANDLE process) {
+std::wstring Drain(HANDLE pipe, HANDLE process, const OutputSink& onOutput) {
   std::wstring text;
   UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!event) {
@@ -123,7 +124,11 @@ std::wstring Drain(HANDLE pipe, HANDLE process) {
       ok = GetOverlappedResult(pipe, &ov, &got, TRUE);
     }
     const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-    if (ok) decoder.Append(buffer.get(), got, text);
+    if (ok) {
+      const size_t before = text.size();
+      decoder.Append(buffer.get(), got, text);
+      if (onOutput && text.size() > before) onOutput(std::wstring_view(text).substr(before));
+    }
     if (!ok && error != ERROR_OPERATION_ABORTED) {
       break;  // every writer is gone
     }
@@ -138,6 +143,11 @@ std::wstring Drain(HANDLE pipe, HANDLE process) {
 
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
                          const std::wstring& workingFolder) {
+  return RunCaptured(application, commandLine, workingFolder, OutputSink());
+}
+
+std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
+                         const std::wstring& workingFolder, const OutputSink& onOutput) {
   UniqueHandle readEnd, writeEnd;
   if (!CreateOutputPipe(readEnd, writeEnd)) return std::wstring();
 
@@ -165,5 +175,5 @@ std::wstring RunCaptured(const std::wstring& application, const std::wstring& co
   UniqueHandle process(pi.hProcess);
   CloseHandle(pi.hThread);
 
-  return Drain(readEnd.get(), process.get());
+  return Drain(readEnd.get(), process.get(), onOutput);
 }

@@ -15,6 +15,7 @@
 #include "bridge/DeviceSpace.h"
 #include "bridge/EmulatorPorts.h"
 #include "bridge/PortProbe.h"
+#include "bridge/PushProgress.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
 #include "support/qvHandles.h"
@@ -55,6 +56,10 @@ void SetDevicePicker(DevicePicker picker) { devicePicker = std::move(picker); }
 
 std::wstring RunAdb(const std::wstring& commandLine) {
   return RunCaptured(AdbPath, commandLine, ExtractFilePath(AdbPath));
+}
+
+std::wstring RunAdb(const std::wstring& commandLine, const OutputSink& onOutput) {
+  return RunCaptured(AdbPath, commandLine, ExtractFilePath(AdbPath), onOutput);
 }
 
 std::wstring ListDevices() {
@@ -126,13 +131,23 @@ std::wstring AdbLocalPath(const std::wstring& localPath) {
 
 }  // namespace
 
-AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath) {
+AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
+                         const PushPercentSink& onPercent) {
   // The device path takes its name from the long form, never the 8.3 one.
   const std::wstring target = PushTarget(localPath, devicePath);
   if (target.empty()) {
     return {};
   }
-  const std::wstring output = RunAdb(PushCommand(serial, AdbLocalPath(localPath), target));
+  const std::wstring command = PushCommand(serial, AdbLocalPath(localPath), target);
+  std::wstring output;
+  if (onPercent) {
+    PushPercentReader reader;
+    output = RunAdb(command, [&reader, &onPercent](std::wstring_view piece) {
+      if (reader.Feed(piece)) onPercent(reader.percent());
+    });
+  } else {
+    output = RunAdb(command);
+  }
   if (PushSucceeded(output)) {
     return {true, std::wstring()};
   }
@@ -141,6 +156,11 @@ AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPa
 
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath) {
   return PushFileResult(serial, localPath, devicePath).succeeded ? 1 : -1;
+}
+
+int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
+             const PushPercentSink& onPercent) {
+  return PushFileResult(serial, localPath, devicePath, onPercent).succeeded ? 1 : -1;
 }
 
 namespace {
@@ -294,4 +314,21 @@ int CountFiles(const std::wstring& folder) {
   int count = 0;
   WalkFolder(folder, nullptr, [&count](const std::wstring&) { ++count; });
   return count;
+}
+
+uint64_t LocalFileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExW(FileSystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
+    return 0;
+  }
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+FileTreeSize MeasureFiles(const std::wstring& folder) {
+  FileTreeSize size;
+  WalkFolder(folder, nullptr, [&size, &folder](const std::wstring& relative) {
+    ++size.files;
+    size.bytes += LocalFileSize(folder + relative);
+  });
+  return size;
 }

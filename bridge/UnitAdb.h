@@ -1,6 +1,9 @@
 #pragma once
 // Everything the program does to a device is one run of adb.exe through here.
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "bridge/AdbWords.h"
 #include "bridge/DeviceChoice.h"
@@ -14,7 +17,13 @@ void SetDevicePicker(DevicePicker picker);
 
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
                          const std::wstring& workingFolder);
+// The same, handing each piece of the output to onOutput as it arrives (on
+// the calling thread, while the child runs); the result is the same text.
+using OutputSink = std::function<void(std::wstring_view piece)>;
+std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
+                         const std::wstring& workingFolder, const OutputSink& onOutput);
 std::wstring RunAdb(const std::wstring& commandLine);
+std::wstring RunAdb(const std::wstring& commandLine, const OutputSink& onOutput);
 std::wstring ListDevices();
 void ConnectLocalEmulator();
 std::wstring SelectDevice();
@@ -22,8 +31,14 @@ std::wstring AcquireDevice();
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder);
 void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath);
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath);
+// The same; onPercent gets each higher percent that adb reports while the
+// file travels (adb 1.0.40's "[ NN%]" lines; newer adb prints none into a pipe).
+using PushPercentSink = std::function<void(int percent)>;
+int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
+             const PushPercentSink& onPercent);
 // The same push, with adb's own words when it failed.
-AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath);
+AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
+                         const PushPercentSink& onPercent = PushPercentSink());
 // The APK copies of runs that ended before they could remove them.
 void RemoveLeftoverApkCopies();
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1
@@ -34,3 +49,12 @@ std::vector<DeviceState> ListDeviceStates();
 // The bytes free on the device's filesystem of that folder; -1 when unknown.
 long long DeviceFreeBytes(const std::wstring& serial, const std::wstring& deviceFolder);
 int CountFiles(const std::wstring& folder);
+// The files CountFiles counts and their bytes, in one walk (the progress bar's
+// sizing, which then needs no count of its own).
+struct FileTreeSize {
+  int files = 0;
+  uint64_t bytes = 0;
+};
+FileTreeSize MeasureFiles(const std::wstring& folder);
+// A file's size; 0 when it cannot be read.
+uint64_t LocalFileSize(const std::wstring& path);

@@ -24,10 +24,21 @@ void CountFailure(const AdbResult& result, int& failures, std::wstring* firstFai
   ++failures;
 }
 
+// One push, moving the progress bar when there is one.
+AdbResult PushWithProgress(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
+                           UploadProgress* progress) {
+  if (!progress) return PushFileResult(serial, localPath, devicePath);
+  progress->BeginFile(localPath);
+  const AdbResult result =
+      PushFileResult(serial, localPath, devicePath, [progress](int percent) { progress->FilePercent(percent); });
+  progress->EndFile(result.succeeded);
+  return result;
+}
+
 }  // namespace
 
 int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& obbId,
-                 bool showEachFile, std::wstring* firstFailure) {
+                 bool showEachFile, UploadProgress* progress, std::wstring* firstFailure) {
   int failures = 0;
   const std::wstring target = L"/sdcard/Android/obb/" + obbId + L"/";
   for (const auto& path : ListFiles(PackageFolder(), L"*.obb")) {
@@ -35,14 +46,15 @@ int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& ser
     // A linked OBB would carry a file from elsewhere on this PC: not pushed, not delivered.
     const AdbResult pushed = IsLink(path, GetFileAttributesW(FileSystemPath(path).c_str()))
                                  ? AdbResult{}
-                                 : PushFileResult(serial, path, target);
+                                 : PushWithProgress(serial, path, target, progress);
     if (!pushed.succeeded) CountFailure(pushed, failures, firstFailure);
   }
   return failures;
 }
 
 int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& localFolder,
-               const std::wstring& relativePath, int& done, int total, std::wstring* firstFailure) {
+               const std::wstring& relativePath, int& done, int total, UploadProgress* progress,
+               std::wstring* firstFailure) {
   int failures = 0;
   // Also a folder whose listing fails is made, so it still shows up.
   const auto onFolder = [&](const std::wstring& relative) {
@@ -55,7 +67,8 @@ int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& seria
     const std::wstring name = DevicePart(relative);
     const size_t slash = name.find_last_of(L'/');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1);
-    const AdbResult pushed = PushFileResult(serial, localFolder + relative, L"sdcard/" + relativePath + folder);
+    const AdbResult pushed =
+        PushWithProgress(serial, localFolder + relative, L"sdcard/" + relativePath + folder, progress);
     if (!pushed.succeeded) CountFailure(pushed, failures, firstFailure);
   };
   // Every link and every folder not wholly listed is a part of the package that did not arrive.
@@ -63,12 +76,13 @@ int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& seria
   return failures;
 }
 
-int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial, std::wstring* firstFailure) {
+int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial, UploadProgress* progress,
+                   std::wstring* firstFailure) {
   const std::wstring top = PackageFolder() + L"sdcard";
   if (!FolderExists(top)) return 0;
   // A linked sdcard folder could point outside the package: nothing of it is pushed.
   if (IsLink(top, GetFileAttributesW(FileSystemPath(top).c_str()))) return 1;
   int done = 0;
-  const int total = CountFiles(top + L"\\");
-  return PushFolder(worker, window, serial, top + L"\\", L"/", done, total, firstFailure);
+  const int total = progress && progress->TreeFiles() >= 0 ? progress->TreeFiles() : CountFiles(top + L"\\");
+  return PushFolder(worker, window, serial, top + L"\\", L"/", done, total, progress, firstFailure);
 }

@@ -1,25 +1,29 @@
 #pragma once
 // The game's data onto a device, shared by both install jobs: the OBB files
 // of the package folder, then the package's sdcard tree mirrored under /sdcard.
-// Every routine runs on the job's worker and returns how many pushes failed;
-// given firstFailure, it also keeps there adb's own words about the first
-// failed push (empty when adb said nothing or nothing was run).
+// Every routine runs on the job's worker and returns how many pushes failed.
+// With a progress, each file moves the job's progress bar; given firstFailure,
+// it also keeps there adb's own words about the first failed push (empty when
+// adb said nothing or nothing was run).
 #include <string>
 
 #include "jobs/StatusWindow.h"
+#include "jobs/UploadProgress.h"
 #include "platform/Thread.h"
 
 // Every *.obb of the package folder to "/sdcard/Android/obb/" + obbId + "/",
 // in listing order; a failed push does not stop the others.
 int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& obbId,
-                 bool showEachFile, std::wstring* firstFailure = nullptr);
+                 bool showEachFile, UploadProgress* progress = nullptr, std::wstring* firstFailure = nullptr);
 
 // One local folder (ending with '\') and everything below it to
 // "/sdcard" + relativePath (which begins and ends with '/'), depth-first in
 // listing order. done counts the files across the whole walk; total is fixed.
 int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& localFolder,
-               const std::wstring& relativePath, int& done, int total, std::wstring* firstFailure = nullptr);
+               const std::wstring& relativePath, int& done, int total, UploadProgress* progress = nullptr,
+               std::wstring* firstFailure = nullptr);
 
 // The package's sdcard folder, when there is one.
+// With a progress, the tree's file count comes from its sizing walk.
 int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial,
-                   std::wstring* firstFailure = nullptr);
+                   UploadProgress* progress = nullptr, std::wstring* firstFailure = nullptr);

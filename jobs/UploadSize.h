@@ -1,10 +1,17 @@
 #pragma once
-// How many bytes the upload will send, counted by the same rules as the
-// upload takes its files, so the room on the device can be judged before the
+// How many bytes a job will send, counted by the same rules as the upload
+// takes its files, in the one walk that also counts the sdcard tree's files:
+// the progress bar's whole and the room the device needs, known before the
 // first byte goes.
+#include <cstdint>
 #include <string>
 
-// The size of one local file; 0 when it cannot be read.
-long long LocalFileBytes(const std::wstring& path);
-// Every *.obb of the package folder (when withObb) and every file of its sdcard tree.
-long long UploadBytes(bool withObb);
+struct UploadSize {
+  uint64_t apkBytes = 0;
+  uint64_t dataBytes = 0;  // the OBB files and the sdcard tree
+  int treeFiles = -1;      // the sdcard tree's files; -1 when there is no tree
+  uint64_t total() const { return apkBytes + dataBytes; }
+};
+
+// apkPath empty: no APK goes. A linked sdcard folder is not uploaded, so not measured either.
+UploadSize MeasureUpload(const std::wstring& packageFolder, const std::wstring& apkPath, bool withObbFiles);

@@ -30,3 +30,10 @@ void ShowState(TThread* worker, TStatusWindow* window, const std::wstring& state
     Application.ProcessMessages();  // the label's repaint
   });
 }
+
+void ShowProgress(TThread* worker, TStatusWindow* window, int position, int maximum, TJobProgress state) {
+  TThread::Synchronize(worker, [window, position, maximum, state] {
+    window->SetJobProgress(position, maximum, state);
+    Application.ProcessMessages();  // the bar's repaint
+  });
+}

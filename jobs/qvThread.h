@@ -48,3 +48,5 @@ class qvThread2 : public TThread {
 // the UI thread and returns once it is on screen. Once the main form is gone
 // it shows nothing and returns at once.
 void ShowState(TThread* worker, TStatusWindow* window, const std::wstring& state);
+// The same synchronous call for the window's progress bar.
+void ShowProgress(TThread* worker, TStatusWindow* window, int position, int maximum, TJobProgress state);

@@ -8,47 +8,15 @@
 #include <thread>
 
 #include "ManyRuns.h"
+#include "RelayWindow.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
-#include "platform/Label.h"
-#include "tests/fakeadb/FakeAdbScenario.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-class RelayForm : public TForm, public TStatusWindow {
- public:
-  RelayForm() {
-    SetCaption(L"status relay");
-    ClientWidth = 437;
-    ClientHeight = 127;
-    lblState.SetBounds({8, 40, 0, 0});
-    lblState.SetCaption(L"正在进行...");
-  }
-  void SetStatusText(const std::wstring& text) override { lblState.SetCaption(text); }
-  TLabel lblState{this};
-};
-
-// Seconds of one run of the simulated adb that prints nothing.
-double FastAdbRun() {
-  const std::wstring folder = harness::WorkFolder(L"bench_relay");
-  harness::RemoveTree(folder);
-  harness::ForceFolder(folder.substr(0, folder.size() - 1));
-  fakeadb::Scenario scenario;
-  scenario.stateFolder = folder + L"state\\";
-  scenario.daemonRunning = true;
-  scenario.Write(folder + L"fakeadb.ini");
-  CopyFileW(fakeadb::FakeAdbExe().c_str(), (folder + L"adb.exe").c_str(), FALSE);
-  AdbPath = folder + L"adb.exe";
-  const int runs = 100;
-  RunAdb(L"adb fake");
-  const auto start = Clock::now();
-  for (int i = 0; i < runs; ++i) RunAdb(L"adb fake");
-  return Since(start) / runs;
-}
 
 }  // namespace
 
@@ -56,7 +24,7 @@ int wmain() {
   // The share per text is the same for any count; 2,000 keep the run short.
   const int kTexts = 2000;
   Application.Initialize();
-  RelayForm* form = Application.CreateForm<RelayForm>();
+  auto* form = Application.CreateForm<bench::RelayForm>();
   form->Show();
 
   std::atomic<bool> done{false};
@@ -73,10 +41,9 @@ int wmain() {
     }
   });
 
-  auto worker = new qvThread2();
   const auto start = Clock::now();
   double relaySeconds = 0;
-  worker->SetOnRun([&](TThread* self, const qvThreadInfo&) {
+  bench::RunOnWorker([&](TThread* self) {
     for (int i = 1; i <= kTexts; ++i) {
       ShowState(self, form,
                 L"正在上传数据包(" + std::to_wstring(i) + L"/" + std::to_wstring(kTexts) + L"),请耐心等待...");
@@ -84,19 +51,9 @@ int wmain() {
     relaySeconds = Since(start);
     done = true;
   });
-  worker->FreeOnTerminate = true;
-  worker->Start();
-  while (!done) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    Application.ProcessMessages();
-  }
   probe.join();
-  for (int i = 0; i < 20; ++i) {  // let the worker end and free itself
-    Application.ProcessMessages();
-    Sleep(5);
-  }
 
-  const double perRun = FastAdbRun();
+  const double perRun = harness::FastAdbRunSeconds(harness::WorkFolder(L"bench_relay"));
   // A 10,000-file tree: 10,000 texts and 10,000 pushes.
   const double share = relaySeconds / (relaySeconds + kTexts * perRun);
   std::printf("status relay: %d texts in %.2f s (%.0f texts/s); a fast adb run %.1f ms\n", kTexts, relaySeconds,

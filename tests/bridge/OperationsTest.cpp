@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PackageFixture.h"
 #include "bridge/UnitAdb.h"
 #include "support/qvFiles.h"
@@ -128,6 +130,35 @@ TEST_F(OperationsTest, PushOutcomes) {
   EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/../system/"), -1);
   EXPECT_EQ(PushFile(kSerial, good, L"/data/local/"), -1);
   EXPECT_EQ(Runs().size(), runs);
+}
+
+TEST_F(OperationsTest, PushReportsAdbsPercentsAsTheyCome) {
+  const std::string bytes(300 * 1024, 'o');  // five chunks of 64 KiB
+  const std::wstring local = LocalFile(L"big.obb", bytes);
+  // adb 1.0.40 prints a line per chunk; lines that arrive together count once, as the highest.
+  scenario.progressLines = true;
+  WriteScenario();
+  std::vector<int> seen;
+  EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/", [&seen](int percent) { seen.push_back(percent); }), 1);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), 100);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()) && std::adjacent_find(seen.begin(), seen.end()) == seen.end());
+  for (int percent : seen)
+    EXPECT_TRUE(percent == 21 || percent == 42 || percent == 64 || percent == 85 || percent == 100);
+  EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/big.obb")), bytes);
+
+  // adb 1.0.41 and later print only the summary into a pipe: nothing to report.
+  scenario.progressLines = false;
+  WriteScenario();
+  seen.clear();
+  EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/again/", [&seen](int percent) { seen.push_back(percent); }), 1);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/sdcard/again/big.obb")), bytes);
+
+  // A refused push may have reported nothing; it still fails.
+  scenario.failingPushes = {L"big.obb"};
+  WriteScenario();
+  EXPECT_EQ(PushFile(kSerial, local, L"/sdcard/", [](int) {}), -1);
 }
 
 TEST_F(OperationsTest, PushWithoutAdbFails) {
@@ -321,10 +352,16 @@ TEST_F(CountFilesTest, CountsEveryFileOfTheTreeButNoLinkedFolder) {
   EXPECT_EQ(CountFiles(top + L"sub\\"), 3);
   EXPECT_EQ(CountFiles(top + L"empty\\"), 0);
   EXPECT_EQ(CountFiles(package + L"missing\\"), 0);
+  // The same walk also sizes the tree for the progress bar.
+  LocalFile(L"sdcard\\sub\\deeper\\big.bin", std::string(70000, 'x'));
+  EXPECT_EQ(MeasureFiles(top).files, 5);
+  EXPECT_EQ(MeasureFiles(top).bytes, 70004u);
+  DeleteFileW((top + L"sub\\deeper\\big.bin").c_str());
 
   // A folder link back to the top would count for ever if it were walked.
   if (CreateSymbolicLinkW((top + L"loop").c_str(), top.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
     EXPECT_EQ(CountFiles(top), 4);
+    EXPECT_EQ(MeasureFiles(top).bytes, 4u);
     RemoveDirectoryW((top + L"loop").c_str());
   }
 }

@@ -40,6 +40,26 @@ TEST_F(RunnerTest, TextComesBackExactly) {
   EXPECT_EQ(Run(L"hex:41ff42 out:C"), L"A\uFFFDBC\r\n");
 }
 
+TEST_F(RunnerTest, TheOutputArrivesInPiecesWhileTheChildRuns) {
+  // The pieces make exactly the text returned, and the first one comes
+  // while the child still sleeps, not at its end.
+  std::wstring pieces;
+  double firstAfter = -1;
+  const auto start = Clock::now();
+  const std::wstring out = RunCaptured(AdbPath, L"adb fake out:early sleep:1500 hex:41ff42 mb:2 out:late", package,
+                                       [&](std::wstring_view piece) {
+                                         if (firstAfter < 0) firstAfter = SecondsSince(start);
+                                         pieces.append(piece);
+                                       });
+  EXPECT_EQ(pieces, out);
+  EXPECT_EQ(out.substr(0, 7), L"early\r\n");
+  EXPECT_EQ(out.size(), 7u + 3u + 2u * 1048576u + 6u);
+  EXPECT_GE(firstAfter, 0);
+  EXPECT_LT(firstAfter, 1.0);
+  // Without a sink the same run gives the same text.
+  EXPECT_EQ(Run(L"out:early hex:41ff42 mb:2 out:late"), out);
+}
+
 TEST_F(RunnerTest, FiftyMegabytesComeBackWhole) {
   const std::wstring out = Run(L"mb:50");
   ASSERT_EQ(out.size(), 50u * 1048576u);

@@ -52,6 +52,14 @@ HWND FindControl(HWND window, const std::wstring& className, const std::wstring&
 HWND FindControlById(HWND window, int id);
 
 std::wstring ReadText(HWND hwnd);
+// A progress bar's (msctls_progress32) position and upper end; -1 when it does not answer.
+struct ProgressInfo {
+  int position = -1;
+  int maximum = -1;
+};
+ProgressInfo ReadProgress(HWND bar);
+// The window's first progress bar, or nullptr.
+HWND FindProgressBar(HWND window);
 // Waits until a control shows exactly that text; false on timeout.
 bool WaitText(HWND hwnd, const std::wstring& expected, DWORD timeoutMs);
 // Sets an edit's text (WM_SETTEXT; the edit sends EN_CHANGE as for typing).

@@ -1,5 +1,8 @@
 // Finding windows and controls, reading and setting their texts, clicks.
 #include "Driver.h"
+
+#include <commctrl.h>
+
 #include "OwnedHandles.h"
 
 namespace drive {
@@ -63,6 +66,26 @@ DWORD ProcessOf(HWND window) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   return pid;
+}
+
+ProgressInfo ReadProgress(HWND bar) {
+  ProgressInfo info;
+  DWORD_PTR value = 0;
+  // Both answers are plain numbers, so they cross the process border as they are.
+  if (SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &value)) {
+    info.position = static_cast<int>(value);
+  }
+  if (SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &value)) {
+    info.maximum = static_cast<int>(value);
+  }
+  return info;
+}
+
+HWND FindProgressBar(HWND window) {
+  for (const ControlInfo& c : ListControls(window)) {
+    if (_wcsicmp(c.className.c_str(), L"msctls_progress32") == 0) return c.hwnd;
+  }
+  return nullptr;
 }
 
 std::wstring ReadText(HWND hwnd) {

@@ -21,6 +21,7 @@ const wchar_t kUsage[] =
     L"  type CAPTION ID TEXT       set an edit's text\n"
     L"  rows CAPTION ID            rows of a list view, cells separated by TAB\n"
     L"  pick CAPTION ID ROW        click a list row (0 = first)\n"
+    L"  progress CAPTION           position and upper end of the window's progress bar\n"
     L"  close CAPTION              press the close box\n"
     L"  shot CAPTION FILE.png      screenshot of a window (CAPTION - : the screen)\n"
     L"  msgbox [ok|cancel|none]    read (and answer) a message box\n"
@@ -129,6 +130,11 @@ int RunCommand(const std::wstring& command, Options& o) {
     if (o.args.size() != 3 || !c || !drive::PickListRow(c, std::wcstol(o.args[2].c_str(), nullptr, 10))) {
       return Fail(L"no such list row");
     }
+  } else if (command == L"progress") {
+    const HWND bar = drive::FindProgressBar(window);
+    const drive::ProgressInfo info = bar ? drive::ReadProgress(bar) : drive::ProgressInfo();
+    if (info.position < 0) return Fail(L"no progress bar");
+    Print(std::to_wstring(info.position) + L"\t" + std::to_wstring(info.maximum));
   } else if (command == L"close") {
     drive::CloseWindow(window);
   } else if (command == L"shot") {

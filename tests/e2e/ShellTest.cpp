@@ -156,7 +156,9 @@ TEST_F(Shell, Base64NameIsShownAndAStoredIdOpensNoDialog) {
                       {L"Button", L"一键提取到桌面", 240, 96, 161, 65},
                       {L"Static", L"状态:准备就绪.", 56, 175, 80, 13, Place::LeftTop},
                       {L"Static", kConnected + std::wstring(kSerial), 8, 253, 24, 13, Place::LeftTop},
-                      {L"Static", L"Lumeqa出品", 384, 253, 60, 13, Place::RightTop}});
+                      {L"Static", L"Lumeqa出品", 384, 253, 60, 13, Place::RightTop},
+                      {L"msctls_progress32", L"", 56, 196, 345, 14}});
+  EXPECT_EQ(drive::ReadProgress(drive::FindProgressBar(main)).position, 0) << "empty before the first job";
 
   // The 96-dpi client area, scaled to the screen's resolution.
   const int dpi = drive::ScreenDpi();
@@ -312,6 +314,58 @@ struct ArgumentCase {
 };
 
 class Arguments : public Shell, public ::testing::WithParamInterface<ArgumentCase> {};
+
+// A slow device, adb 1.0.40's percent lines and one big OBB: the job's bar
+// half way, in its place, on screen.
+class BarHalfWay : public Shell {
+ protected:
+  void StartSlowUpload(const std::wstring& commandTail) {
+    package.scenario.progressLines = true;
+    package.scenario.pushRate = 1 << 20;  // 6 MiB in six seconds
+    ASSERT_TRUE(package.WriteIni(harness::IniText(L"进度演示", "demo.apk", "com.demo.progress")));
+    ASSERT_TRUE(package.WriteFile(L"demo.apk", "PK\x03\x04 apk"));
+    ASSERT_TRUE(package.WriteFile(L"main.1.com.demo.progress.obb", harness::Bytes(6 << 20, 'm')));
+    StartWithDevices({{kSerial}}, commandTail);
+  }
+
+  // Waits until the bar stands between 40 % and 60 %.
+  static bool WaitHalfWay(HWND bar) {
+    const ULONGLONG end = GetTickCount64() + harness::kJobWaitMs;
+    while (GetTickCount64() < end) {
+      const drive::ProgressInfo info = drive::ReadProgress(bar);
+      if (info.maximum > 0 && info.position * 5 >= info.maximum * 2 && info.position * 5 <= info.maximum * 3) {
+        return true;
+      }
+      Sleep(10);
+    }
+    return false;
+  }
+};
+
+TEST_F(BarHalfWay, InTheMainWindow) {
+  StartSlowUpload(L"");
+  const HWND main = WaitMain();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(drive::ClickButton(main, L"智能安装到手机/模拟器"));
+  drive::MessageBoxInfo confirm;
+  ASSERT_TRUE(run.WaitMessageBox(confirm));
+  ASSERT_TRUE(harness::Answer(confirm, IDOK));
+  ASSERT_TRUE(WaitHalfWay(drive::FindProgressBar(main)));
+  ExpectLayout(main, {{L"msctls_progress32", L"", 56, 196, 345, 14},
+                      {L"Button", L"智能安装到手机/模拟器", 56, 96, 161, 65},
+                      {L"Static", L"Lumeqa出品", 384, 253, 60, 13, Place::RightTop}});
+  EXPECT_TRUE(harness::SaveScreenshot(main, L"main-window-progress"));
+}
+
+TEST_F(BarHalfWay, InTheProgressWindow) {
+  StartSlowUpload(L" x");
+  const HWND window = run.WaitWindow(harness::kProgressCaption);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitHalfWay(drive::FindProgressBar(window)));
+  ExpectLayout(window, {{L"msctls_progress32", L"", 8, 88, 421, 16},
+                        {L"Static", L"状态:正在复制数据包到模拟器或手机...", 8, 40, 0, 0, Place::LeftTop}});
+  EXPECT_TRUE(harness::SaveScreenshot(window, L"progress-window-progress"));
+}
 
 TEST_P(Arguments, ChooseTheWindow) {
   ASSERT_TRUE(package.WriteIni(harness::IniText(L"", "", "com.demo")));

@@ -41,6 +41,8 @@ struct ScenarioData {
   std::vector<std::wstring> emulatorPorts;  // "adb connect 127.0.0.1:PORT" attaches these
   std::vector<std::wstring> silentPorts;    // these accept and never answer
   unsigned long silentMs = 10000;
+  bool progressLines = false;   // adb 1.0.40: "[ NN%] REMOTE" per chunk, also into a pipe
+  unsigned long long rate = 0;  // bytes per second a push may take; 0: no limit
 };
 
 // The system time in 100 ns units, for the benchmarks' timing of runs.
@@ -112,6 +114,10 @@ ScenarioData LoadScenario(const std::wstring& exeFolder) {
       s.silentPorts.push_back(raw);
     else if (key == L"silentms")
       s.silentMs = std::wcstoul(raw.c_str(), nullptr, 10);
+    else if (key == L"progress")
+      s.progressLines = raw == L"lines";
+    else if (key == L"rate")
+      s.rate = std::wcstoull(raw.c_str(), nullptr, 10);
   }
   if (s.stateFolder.empty()) s.stateFolder = exeFolder + L"fakeadb-state\\";
   if (s.stateFolder.back() != L'\\') s.stateFolder += L'\\';
@@ -146,7 +152,7 @@ class FakeAdb {
   void StartServer();
   std::vector<std::pair<std::wstring, std::wstring>> Devices();
   long PushesDone();
-  bool CopyToDevice(const std::wstring& local, const std::wstring& host);
+  bool CopyToDevice(const std::wstring& local, const std::wstring& host, const std::wstring& remote);
   int ChooseDevice(std::wstring& serial);
   std::wstring ConnectedMark(const std::wstring& port) const { return s_.stateFolder + L"connected-" + port; }
   int ConnectPort(const std::wstring& target, const std::wstring& port);
@@ -582,7 +588,9 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
     }
     if (why.empty()) {
       MakeParents(serial, parts);
-      if (!CopyToDevice(local, Host(serial, parts))) why = L"Permission denied";
+      std::wstring remoteFile;
+      for (const auto& part : parts) remoteFile += L"/" + part;
+      if (!CopyToDevice(local, Host(serial, parts), remoteFile)) why = L"Permission denied";
     }
     if (why.empty() && s_.vanishAfter >= 0) {
       harness::WriteAll(s_.stateFolder + L"pushes", std::to_string(PushesDone() + 1));
@@ -598,8 +606,10 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
 }
 
 // Streams the file in pieces, as adb's sync does, so a file of any size costs
-// one buffer; with "store=no" the device reads it all and keeps nothing.
-bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host) {
+// one buffer; with "store=no" the device reads it all and keeps nothing. With
+// progress lines or a rate the pieces are adb's own 64 KiB: a line after each
+// ("[%3d%%] REMOTE", as adb 1.0.40 prints it into a pipe), and no faster than the rate.
+bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host, const std::wstring& remote) {
   HANDLE in = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (in == INVALID_HANDLE_VALUE) return false;
@@ -611,12 +621,28 @@ bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host) 
       return false;
     }
   }
-  std::vector<char> buffer(1 << 20);
+  LARGE_INTEGER size = {};
+  GetFileSizeEx(in, &size);
+  const bool paced = s_.progressLines || s_.rate > 0;
+  std::vector<char> buffer(paced ? 64 << 10 : 1 << 20);
+  const ULONGLONG started = GetTickCount64();
+  unsigned long long sent = 0;
   bool ok = true;
   DWORD got = 0;
   while (ok && ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0) {
     DWORD put = 0;
     if (out != INVALID_HANDLE_VALUE) ok = WriteFile(out, buffer.data(), got, &put, nullptr) && put == got;
+    sent += got;
+    if (s_.rate > 0) {
+      const ULONGLONG due = started + sent * 1000 / s_.rate;
+      const ULONGLONG now = GetTickCount64();
+      if (due > now) Sleep(static_cast<DWORD>(due - now));
+    }
+    if (ok && s_.progressLines && size.QuadPart > 0) {
+      wchar_t percent[16];
+      swprintf(percent, 16, L"[%3d%%] ", static_cast<int>(sent * 100 / static_cast<unsigned long long>(size.QuadPart)));
+      Out(percent + remote);
+    }
   }
   CloseHandle(in);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);

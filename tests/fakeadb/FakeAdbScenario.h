@@ -81,6 +81,11 @@ struct Scenario {
   // silentMs (adb's own wait for the device's answer), then fails.
   std::vector<int> silentPorts;
   unsigned long silentMs = 10000;
+  // adb 1.0.40 prints "[ NN%] REMOTE" after each 64 KiB of a push, also into
+  // a pipe; false: only the summary, as adb 1.0.41 and later do there.
+  bool progressLines = false;
+  // Bytes per second a push may take (a slow device); 0: as fast as it goes.
+  unsigned long long pushRate = 0;
 
   void Write(const std::wstring& scenarioFile) const;
 };
@@ -156,6 +161,8 @@ inline void Scenario::Write(const std::wstring& scenarioFile) const {
   for (const int p : emulatorPorts) text += L"emulator=" + std::to_wstring(p) + L"\n";
   for (const int p : silentPorts) text += L"silent=" + std::to_wstring(p) + L"\n";
   text += L"silentms=" + std::to_wstring(silentMs) + L"\n";
+  text += std::wstring(L"progress=") + (progressLines ? L"lines" : L"summary") + L"\n";
+  text += L"rate=" + std::to_wstring(pushRate) + L"\n";
   harness::ForceFolder(stateFolder.substr(0, stateFolder.size() - 1));
   for (const auto& d : devices) {
     harness::ForceFolder(DeviceRoot(stateFolder, d.serial) + L"sdcard");

@@ -68,4 +68,20 @@ ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns, double ma
   return result;
 }
 
+double FastAdbRunSeconds(const std::wstring& folder) {
+  harness::RemoveTree(folder);
+  harness::ForceFolder(folder.substr(0, folder.size() - 1));
+  fakeadb::Scenario scenario;
+  scenario.stateFolder = folder + L"state\\";
+  scenario.daemonRunning = true;
+  scenario.Write(folder + L"fakeadb.ini");
+  CopyFileW(fakeadb::FakeAdbExe().c_str(), (folder + L"adb.exe").c_str(), FALSE);
+  AdbPath = folder + L"adb.exe";
+  const int runs = 100;
+  RunAdb(L"adb fake");
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < runs; ++i) RunAdb(L"adb fake");
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
 }  // namespace harness

@@ -33,4 +33,8 @@ std::wstring WorkFolder(const std::wstring& name);
 // '\'), then pushes until maxRuns runs or maxSeconds have passed.
 ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns, double maxSeconds, int sampleEvery);
 
+// Sets AdbPath to the simulated adb in folder (made afresh, ending with '\')
+// and gives the mean seconds of one run that prints nothing.
+double FastAdbRunSeconds(const std::wstring& folder);
+
 }  // namespace harness

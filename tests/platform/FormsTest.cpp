@@ -11,6 +11,7 @@
 #include "platform/Edit.h"
 #include "platform/Label.h"
 #include "platform/ListView.h"
+#include "platform/ProgressBar.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -81,6 +82,30 @@ TEST(Forms, ControlsAreStandardChildWindowsInTabOrder) {
   EXPECT_EQ(GetWindow(form.Handle(), GW_CHILD), form.edit.Handle());
   EXPECT_EQ(GetWindow(form.edit.Handle(), GW_HWNDNEXT), form.button.Handle());
   EXPECT_FALSE(GetWindowLongW(form.label.Handle(), GWL_STYLE) & WS_TABSTOP);
+}
+
+TEST(Forms, ProgressBarKeepsWhatWasSetBeforeItsWindow) {
+  // A job may move the bar of a form whose window comes later, or goes.
+  class BarForm : public TForm {
+   public:
+    BarForm() { bar.SetBounds(8, 88, 200, 16); }
+    TProgressBar bar{this};
+  } form;
+  form.bar.SetRange(1000);
+  form.bar.SetPosition(250);
+  form.CreateHandle();
+  const HWND bar = form.bar.Handle();
+  EXPECT_EQ(ClassOf(bar), L"msctls_progress32");
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 250);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 1000);
+  form.bar.SetPosition(1000);
+  form.bar.SetState(TProgressState::Error);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 1000);
+  EXPECT_EQ(form.bar.Position(), 1000);
+  RECT r;
+  GetWindowRect(bar, &r);
+  EXPECT_EQ(r.right - r.left, ScaleToDpi(200, form.Dpi()));
+  EXPECT_EQ(r.bottom - r.top, ScaleToDpi(16, form.Dpi()));
 }
 
 TEST(Forms, ClientAreaIsTheDesignSizeScaled) {

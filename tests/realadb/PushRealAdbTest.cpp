@@ -4,7 +4,9 @@
 // although adb prints its "bytes in" summary for them too.
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "RealAdbFixture.h"
 #include "bridge/AdbCommands.h"
@@ -106,6 +108,30 @@ TEST_F(PushRealAdbTest, LargeFileArrivesWhole) {
   const std::wstring local = LocalFile(L"large data.obb", bytes);
   EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/Android/obb/"), 1);
   EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/obb/large data.obb", bytes));
+}
+
+// adb.exe 1.0.40 reports each chunk into the pipe ("[ NN%] REMOTE"), read
+// while the file travels: the progress bar's percents, rising to 100. Lines
+// that reach the pipe together count once, so how many calls come depends on
+// the machine's pace; the lines themselves are all in the output.
+TEST_F(PushRealAdbTest, LargeFileReportsItsPercentsOnTheWay) {
+  const std::string bytes = Content(L"percents", 10 * 65536);
+  const std::wstring local = LocalFile(L"percents.obb", bytes);
+  std::vector<int> seen;
+  EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/Android/obb/", [&seen](int percent) { seen.push_back(percent); }),
+            1);
+  EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/Android/obb/percents.obb", bytes));
+  ASSERT_FALSE(seen.empty()) << "adb printed no percent line";
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), 100);
+
+  const std::wstring output = RunAdb(PushCommand(phone.serial, local, L"/sdcard/Android/obb/again.obb"));
+  int lines = 0;
+  for (size_t at = output.find(L"%] /sdcard/Android/obb/again.obb"); at != std::wstring::npos;
+       at = output.find(L"%] /sdcard/Android/obb/again.obb", at + 1)) {
+    ++lines;
+  }
+  EXPECT_GE(lines, 5) << WideToUtf8(output);
 }
 
 // For an empty file adb 1.0.40 prints no byte count at all, only
