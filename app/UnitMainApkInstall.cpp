@@ -9,6 +9,7 @@
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
 #include "support/qvFiles.h"
+#include "support/qvFolderListing.h"
 
 void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
   ConnectDevice();
@@ -54,8 +55,13 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
   ShowState(ASender, this, L"正在安装apk,请耐心等待...");
   // An APK the package does not hold (or names outside its folder) was still
   // promised to the user: not installed, and the install has failed.
-  const std::wstring apkPath = PackageApkPath(packageFolder, ReadApkName());
-  if (apkPath.empty() || !FileExists(apkPath) || InstallApk(serial, apkPath) == -1) ++failures;
+  // Nor may it lie below a folder that links to elsewhere on this PC.
+  const std::wstring apkName = ReadApkName();
+  const std::wstring apkPath = PackageApkPath(packageFolder, apkName);
+  if (apkPath.empty() || !FileExists(apkPath) || IsLinkBelow(packageFolder, apkName) ||
+      InstallApk(serial, apkPath) == -1) {
+    ++failures;
+  }
 
   ShowState(ASender, this, L"正在创建目录,请耐心等待...");
   if (!IsUsableObbId(obbId)) {

@@ -24,10 +24,14 @@ int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& ser
                  bool showEachFile) {
   int failures = 0;
   const std::wstring target = L"/sdcard/Android/obb/" + obbId + L"/";
-  for (const auto& path : ListFiles(PackageFolder(), L"*.obb")) {
+  // A listing that failed or stopped early may have left out OBB files: not delivered.
+  bool listed = false;
+  const std::vector<std::wstring> paths = ListFiles(PackageFolder(), L"*.obb", listed);
+  if (!listed) ++failures;
+  for (const auto& path : paths) {
     if (showEachFile) ShowState(worker, window, L"正在上传数据包" + ExtractFileName(path) + L",请耐心等待...");
     // A linked OBB would carry a file from elsewhere on this PC: not pushed, not delivered.
-    if (IsLink(path, GetFileAttributesW(FileSystemPath(path).c_str())) || PushFile(serial, path, target) == -1) {
+    if (IsLink(path) || PushFile(serial, path, target) == -1) {
       ++failures;
     }
   }
@@ -57,9 +61,13 @@ int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& seria
 
 int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial) {
   const std::wstring top = PackageFolder() + L"sdcard";
-  if (!FolderExists(top)) return 0;
+  // Only a folder that is not there has nothing to deliver; one that cannot
+  // be looked at may hold anything.
+  const PathState state = StateOfPath(top);
+  if (state == PathState::Unreadable) return 1;
+  if (state != PathState::Folder) return 0;
   // A linked sdcard folder could point outside the package: nothing of it is pushed.
-  if (IsLink(top, GetFileAttributesW(FileSystemPath(top).c_str()))) return 1;
+  if (IsLink(top)) return 1;
   int done = 0;
   const int total = CountFiles(top + L"\\");
   return PushFolder(worker, window, serial, top + L"\\", L"/", done, total);

@@ -3,6 +3,9 @@
 #include <vector>
 
 std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& mask);
+// The same; complete is false when the listing failed for any reason but
+// "nothing there", or stopped early: files may then be missing from it.
+std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& mask, bool& complete);
 // The same for folders (links to folders included).
 std::vector<std::wstring> ListFolders(const std::wstring& folder, const std::wstring& mask);
 // One name inside its parent folder: never empty, never only dots and blanks,
