@@ -205,25 +205,43 @@ bool DeleteWhenClosed(HANDLE held) {
   return SetFileInformationByHandle(held, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
 }
 
+// The names in a held folder, read through its handle: a listing by path
+// would need the delete sharing that the hold refuses. False when the
+// listing failed or stopped early.
+bool ListHeldFolder(HANDLE held, std::vector<std::wstring>& names) {
+  std::vector<DWORD> buffer(16384);
+  FILE_INFO_BY_HANDLE_CLASS request = FileFullDirectoryRestartInfo;
+  for (;;) {
+    if (!GetFileInformationByHandleEx(held, request, buffer.data(),
+                                      static_cast<DWORD>(buffer.size() * sizeof(DWORD)))) {
+      return GetLastError() == ERROR_NO_MORE_FILES;
+    }
+    request = FileFullDirectoryInfo;
+    const char* at = reinterpret_cast<const char*>(buffer.data());
+    for (;;) {
+      const auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
+      names.emplace_back(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+      if (entry->NextEntryOffset == 0) break;
+      at += entry->NextEntryOffset;
+    }
+  }
+}
+
 // One leftover folder: the copies in it, then the folder itself. The folder
 // is held from the check to its removal, so it cannot be swapped for a link
 // in between; anything in it that the copy step does not make stays, and
 // so does the folder then.
 void RemoveApkCopyFolder(const std::wstring& folder) {
-  const UniqueHandle held = OpenHeld(folder, FILE_LIST_DIRECTORY);
-  if (!held || !IsPlainEntry(held.get(), true)) {
+  const UniqueHandle held = OpenHeld(folder, FILE_LIST_DIRECTORY | SYNCHRONIZE);
+  std::vector<std::wstring> names;
+  if (!held || !IsPlainEntry(held.get(), true) || !ListHeldFolder(held.get(), names)) {
     return;
   }
-  FolderListing listing(folder + L"\\");
-  if (!listing.opened()) {
-    return;
-  }
-  do {
-    const WIN32_FIND_DATAW& entry = listing.entry();
-    if (IsDotEntry(entry.cFileName) || !IsApkCopyName(entry.cFileName)) {
-      continue;
+  for (const std::wstring& name : names) {
+    if (!IsApkCopyName(name)) {
+      continue;  // "." and ".." too
     }
-    const UniqueHandle file = OpenHeld(folder + L"\\" + entry.cFileName, FILE_WRITE_ATTRIBUTES);
+    const UniqueHandle file = OpenHeld(folder + L"\\" + name, FILE_WRITE_ATTRIBUTES);
     if (!file || !IsPlainEntry(file.get(), false)) {
       continue;
     }
@@ -232,7 +250,7 @@ void RemoveApkCopyFolder(const std::wstring& folder) {
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof(basic));
     DeleteWhenClosed(file.get());
-  } while (listing.Next());
+  }
   // Removed when the handle closes, and only when nothing is left in it.
   DeleteWhenClosed(held.get());
 }
