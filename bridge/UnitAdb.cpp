@@ -209,11 +209,11 @@ bool DeleteWhenClosed(HANDLE held) {
 // would need the delete sharing that the hold refuses. False when the
 // listing failed or stopped early.
 bool ListHeldFolder(HANDLE held, std::vector<std::wstring>& names) {
-  std::vector<DWORD> buffer(16384);
+  std::vector<LONGLONG> buffer(8192);  // the entries hold 64-bit fields
   FILE_INFO_BY_HANDLE_CLASS request = FileFullDirectoryRestartInfo;
   for (;;) {
     if (!GetFileInformationByHandleEx(held, request, buffer.data(),
-                                      static_cast<DWORD>(buffer.size() * sizeof(DWORD)))) {
+                                      static_cast<DWORD>(buffer.size() * sizeof(LONGLONG)))) {
       return GetLastError() == ERROR_NO_MORE_FILES;
     }
     request = FileFullDirectoryInfo;

@@ -117,7 +117,10 @@ bool IsLink(const std::wstring& path) {
 }
 
 bool IsLinkBelow(const std::wstring& folder, const std::wstring& relative) {
-  const std::wstring inside = WithBackslashes(relative);
+  // Windows reads a run of separators as one.
+  std::wstring inside = WithBackslashes(relative);
+  const auto doubled = [](wchar_t a, wchar_t b) { return a == L'\\' && b == L'\\'; };
+  inside.erase(std::unique(inside.begin(), inside.end(), doubled), inside.end());
   return IsLink(folder + inside) || ResolvesElsewhere(ResolvedName(folder), folder + inside, inside);
 }
 

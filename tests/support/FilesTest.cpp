@@ -204,6 +204,7 @@ TEST_F(LinkTest, LinksAreToldAndPlainEntriesAreNot) {
   EXPECT_TRUE(IsLink(dir + L"folder link"));
   EXPECT_TRUE(IsLink(dir + L"missing.obb")) << "what cannot be checked is not taken";
   EXPECT_FALSE(IsLinkBelow(dir, L"folder/in.txt"));
+  EXPECT_FALSE(IsLinkBelow(dir, L"folder//in.txt"));
   EXPECT_TRUE(IsLinkBelow(dir, L"folder link/in.txt"));
   EXPECT_TRUE(IsLinkBelow(dir, L"folder link\\in.txt"));
   int skipped = 0;
