@@ -20,15 +20,13 @@
 
 namespace {
 
-bool IsLinkPath(const std::wstring& path) { return IsLink(path, GetFileAttributesW(FileSystemPath(path).c_str())); }
-
 // The package's sdcard folder into the target folder as "sdcard". An ordinary
 // tree goes by one shell copy; one with links (which must not be followed),
 // folders that cannot be listed, or paths the shell cannot take (beyond the
 // classic limit) is copied file by file, without the links. False when any
 // part of it did not arrive.
 bool ExtractSdcard(const std::wstring& sdcard, const std::wstring& target) {
-  if (IsLinkPath(sdcard)) return false;
+  if (IsLink(sdcard)) return false;
   const std::wstring from = sdcard + L"\\";
   const std::wstring to = target + L"\\sdcard\\";
   size_t longest = 0;
@@ -64,11 +62,14 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
   // copied; the final question only says that all went well when it did.
   bool complete = ForceFolders(target + L"\\obb");
 
-  const std::vector<std::wstring> obbFiles = ListFiles(package, L"*.obb");
+  // A listing that failed or stopped early may have left out OBB files.
+  bool listed = false;
+  const std::vector<std::wstring> obbFiles = ListFiles(package, L"*.obb", listed);
+  complete = listed && complete;
   const std::wstring obbId = ReadObbId();
   for (const std::wstring& obbFile : obbFiles) {
     // A linked OBB would bring a file from elsewhere on this PC: not copied.
-    complete = !IsLinkPath(obbFile) && ShellCopy(obbFile, target + L"\\obb\\") && complete;
+    complete = !IsLink(obbFile) && ShellCopy(obbFile, target + L"\\obb\\") && complete;
   }
 
   // A name that leaves the package folder (absolute, a drive, "..") counts as
@@ -76,11 +77,15 @@ void TfrmMainApk::btnSetupToDeskClick(TObject* /*Sender*/) {
   const std::wstring apkName = ReadApkName();
   const std::wstring apkPath = PackageApkPath(package, apkName);
   if (!apkPath.empty() && FileExists(apkPath)) {
-    complete = !IsLinkPath(apkPath) && ShellCopy(apkPath, target + L"\\") && complete;
+    // Also no folder on its way may be a link to elsewhere.
+    complete = !IsLinkBelow(package, apkName) && ShellCopy(apkPath, target + L"\\") && complete;
   }
 
   const std::wstring sdcard = package + L"sdcard";
-  const bool hasSdcardFolder = FolderExists(sdcard);
+  // Only a folder that is not there has nothing to copy.
+  const PathState sdcardState = StateOfPath(sdcard);
+  complete = sdcardState != PathState::Unreadable && complete;
+  const bool hasSdcardFolder = sdcardState == PathState::Folder;
   if (hasSdcardFolder) {
     complete = ExtractSdcard(sdcard, target) && complete;
   }

@@ -11,6 +11,7 @@
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
 #include "support/qvFiles.h"
+#include "support/qvFolderListing.h"
 
 void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
   ConnectDevice();
@@ -54,6 +55,9 @@ void TfrmMainApk::UploadAll(TThread* ASender, const std::wstring& serial, const 
                             InstallReport& report) {
   if (apkPath.empty()) {
     report.lines.push_back(MissingApkLine(apkName));
+  } else if (IsLinkBelow(PackageFolder(), apkName)) {
+    // Below a folder that links elsewhere on this PC: not the package's APK, not installed.
+    report.lines.push_back(ApkFailureLine(apkName, std::wstring()));
   } else {
     progress.BeginFile(apkPath);
     const AdbResult installed = InstallApkResult(serial, apkPath);

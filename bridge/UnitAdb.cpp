@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <system_error>
 #include <thread>
@@ -105,28 +106,45 @@ void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath
 
 namespace {
 
-// The form of a local path that adb.exe can open. adb 1.0.40 is no long-path
-// program: a path of MAX_PATH characters or more fails in its stat and open,
-// and its C runtime's stat refuses the '?' of "\\?\". The 8.3 form is a
-// plain path again when the volume keeps short names; else adb gets the
-// extended form, and its verdict decides.
-std::wstring AdbLocalPath(const std::wstring& localPath) {
+// The 8.3 form of a path, asked for again with the size the system names
+// (a short form can be longer than the long one: "a b" gives "AB~1"); empty
+// when the volume keeps none.
+std::wstring ShortPathName(const std::wstring& path) {
+  std::wstring buffer(path.size() + 1, L'\0');
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const DWORD length = GetShortPathNameW(path.c_str(), &buffer[0], static_cast<DWORD>(buffer.size()));
+    if (length == 0) {
+      return std::wstring();
+    }
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return buffer;
+    }
+    buffer.assign(length, L'\0');  // the size asked for, its NUL included
+  }
+  return std::wstring();
+}
+
+// A plain path (under MAX_PATH, no "\\?\") for a local file that adb.exe can
+// open. adb 1.0.40 is no long-path program: a path of MAX_PATH characters or
+// more fails in its stat and open, and its C runtime's stat refuses the '?'
+// of "\\?\". The 8.3 form is a plain path again when the volume keeps short
+// names; empty when there is no plain path.
+std::wstring AdbPlainPath(const std::wstring& localPath) {
   if (localPath.size() < MAX_PATH) {
     return localPath;
   }
-  const std::wstring extended = FileSystemPath(localPath);
-  std::wstring buffer(extended.size() + 1, L'\0');
-  const DWORD length = GetShortPathNameW(extended.c_str(), &buffer[0], static_cast<DWORD>(buffer.size()));
-  if (length > 0 && length < buffer.size()) {
-    buffer.resize(length);
-    const std::wstring plain = buffer.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? L"\\\\" + buffer.substr(8)
-                               : buffer.compare(0, 4, L"\\\\?\\") == 0    ? buffer.substr(4)
-                                                                          : buffer;
-    if (plain.size() < MAX_PATH) {
-      return plain;
-    }
-  }
-  return extended;
+  const std::wstring shortForm = ShortPathName(FileSystemPath(localPath));
+  const std::wstring plain = shortForm.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? L"\\\\" + shortForm.substr(8)
+                             : shortForm.compare(0, 4, L"\\\\?\\") == 0    ? shortForm.substr(4)
+                                                                           : shortForm;
+  return plain.size() < MAX_PATH ? plain : std::wstring();
+}
+
+// Without a plain path adb gets the extended form, and its verdict decides.
+std::wstring AdbLocalPath(const std::wstring& localPath) {
+  const std::wstring plain = AdbPlainPath(localPath);
+  return plain.empty() ? FileSystemPath(localPath) : plain;
 }
 
 }  // namespace
@@ -165,14 +183,20 @@ int PushFile(const std::wstring& serial, const std::wstring& localPath, const st
 
 namespace {
 
-// The folders of the APK copies: "tarvel-apk-" + process id + "-" + more, in
-// %TEMP%, so a later start knows them and whose they were.
-constexpr wchar_t kApkCopyPrefix[] = L"tarvel-apk-";
-
 std::wstring TempFolder() {
-  wchar_t temp[MAX_PATH + 1] = {};
-  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-  return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(temp, length);
+  std::wstring temp(MAX_PATH + 1, L'\0');
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const DWORD length = GetTempPathW(static_cast<DWORD>(temp.size()), &temp[0]);
+    if (length == 0) {
+      return std::wstring();
+    }
+    if (length < temp.size()) {
+      temp.resize(length);
+      return temp;
+    }
+    temp.assign(length + 1, L'\0');
+  }
+  return std::wstring();
 }
 
 // True unless the process is known to have ended (its id no longer names one).
@@ -184,23 +208,80 @@ bool ProcessMayRun(DWORD processId) {
   return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
-// One leftover folder: its plain files, then the folder itself. A link, a
-// subfolder or anything else that is not ours stays, and so does the folder.
+// The path itself (a link included, never what it points at), opened so
+// that nobody can delete, rename or replace it while the handle lives.
+UniqueHandle OpenHeld(const std::wstring& path, DWORD access) {
+  return UniqueHandle(CreateFileW(FileSystemPath(path).c_str(), access | DELETE | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// Whether the held entry is a plain folder (wanted) or a plain file: no
+// reparse point of any kind, not even a placeholder.
+bool IsPlainEntry(HANDLE held, bool folder) {
+  FILE_ATTRIBUTE_TAG_INFO info = {};
+  if (!GetFileInformationByHandleEx(held, FileAttributeTagInfo, &info, sizeof(info))) {
+    return false;
+  }
+  return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+         ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder;
+}
+
+// Deletes the held entry when its handle closes.
+bool DeleteWhenClosed(HANDLE held) {
+  FILE_DISPOSITION_INFO disposition = {};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(held, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
+}
+
+// The names in a held folder, read through its handle: a listing by path
+// would need the delete sharing that the hold refuses. False when the
+// listing failed or stopped early.
+bool ListHeldFolder(HANDLE held, std::vector<std::wstring>& names) {
+  std::vector<LONGLONG> buffer(8192);  // the entries hold 64-bit fields
+  FILE_INFO_BY_HANDLE_CLASS request = FileFullDirectoryRestartInfo;
+  for (;;) {
+    if (!GetFileInformationByHandleEx(held, request, buffer.data(),
+                                      static_cast<DWORD>(buffer.size() * sizeof(LONGLONG)))) {
+      return GetLastError() == ERROR_NO_MORE_FILES;
+    }
+    request = FileFullDirectoryInfo;
+    const char* at = reinterpret_cast<const char*>(buffer.data());
+    for (;;) {
+      const auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
+      names.emplace_back(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+      if (entry->NextEntryOffset == 0) break;
+      at += entry->NextEntryOffset;
+    }
+  }
+}
+
+// One leftover folder: the copies in it, then the folder itself. The folder
+// is held from the check to its removal, so it cannot be swapped for a link
+// in between; anything in it that the copy step does not make stays, and
+// so does the folder then.
 void RemoveApkCopyFolder(const std::wstring& folder) {
-  FolderListing listing(folder + L"\\");
-  if (!listing.opened()) {
+  const UniqueHandle held = OpenHeld(folder, FILE_LIST_DIRECTORY | SYNCHRONIZE);
+  std::vector<std::wstring> names;
+  if (!held || !IsPlainEntry(held.get(), true) || !ListHeldFolder(held.get(), names)) {
     return;
   }
-  do {
-    const WIN32_FIND_DATAW& entry = listing.entry();
-    const std::wstring path = folder + L"\\" + entry.cFileName;
-    if (IsDotEntry(entry.cFileName) || IsFolderEntry(entry.dwFileAttributes) || IsLink(path, entry.dwFileAttributes)) {
+  for (const std::wstring& name : names) {
+    if (!IsApkCopyName(name)) {
+      continue;  // "." and ".." too
+    }
+    const UniqueHandle file = OpenHeld(folder + L"\\" + name, FILE_WRITE_ATTRIBUTES);
+    if (!file || !IsPlainEntry(file.get(), false)) {
       continue;
     }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(path.c_str());
-  } while (listing.Next());
-  RemoveDirectoryW(folder.c_str());
+    // The copy keeps a read-only source's attribute, which refuses deletion.
+    FILE_BASIC_INFO basic = {};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof(basic));
+    DeleteWhenClosed(file.get());
+  }
+  // Removed when the handle closes, and only when nothing is left in it.
+  DeleteWhenClosed(held.get());
 }
 
 // A copy of a file in a folder of its own under %TEMP%; the copy and the
@@ -216,10 +297,9 @@ class TempCopy {
       return;
     }
     for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
-      const std::wstring candidate = temp + kApkCopyPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                     std::to_wstring(GetTickCount()) + L"-" +
-                                     std::to_wstring(InterlockedIncrement(&counter));
-      if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+      const std::wstring candidate = temp + ApkCopyFolderName(GetCurrentProcessId(), GetTickCount(),
+                                                              static_cast<uint32_t>(InterlockedIncrement(&counter)));
+      if (CreateDirectoryW(FileSystemPath(candidate).c_str(), nullptr)) {
         folder_ = candidate;
       } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
         return;
@@ -229,7 +309,7 @@ class TempCopy {
       return;
     }
     file_ = folder_ + L"\\" + name;
-    copied_ = CopyFileW(FileSystemPath(source).c_str(), file_.c_str(), TRUE) != FALSE;
+    copied_ = CopyFileW(FileSystemPath(source).c_str(), FileSystemPath(file_).c_str(), TRUE) != FALSE;
   }
   ~TempCopy() {
     if (folder_.empty()) {
@@ -237,9 +317,9 @@ class TempCopy {
     }
     // Also after a failed copy, which may leave part of the file; the copy
     // keeps a read-only source's attribute, which DeleteFileW refuses.
-    SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(file_.c_str());
-    RemoveDirectoryW(folder_.c_str());
+    SetFileAttributesW(FileSystemPath(file_).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(FileSystemPath(file_).c_str());
+    RemoveDirectoryW(FileSystemPath(folder_).c_str());
   }
   TempCopy(const TempCopy&) = delete;
   TempCopy& operator=(const TempCopy&) = delete;
@@ -260,16 +340,14 @@ void RemoveLeftoverApkCopies() {
   if (temp.empty()) {
     return;
   }
-  for (const auto& folder : ListFolders(temp, std::wstring(kApkCopyPrefix) + L"*")) {
-    const std::wstring name = ExtractFileName(folder);
-    const DWORD owner = static_cast<DWORD>(std::wcstoul(name.c_str() + wcslen(kApkCopyPrefix), nullptr, 10));
-    // Only a folder whose run has ended: a running one still needs its copy.
-    if (owner == 0 || owner == GetCurrentProcessId() || ProcessMayRun(owner)) {
+  for (const auto& folder : ListFolders(temp, L"tarvel-apk-*")) {
+    uint32_t owner = 0;
+    // Only a folder of exactly our form, whose run has ended: a running one still needs its copy.
+    if (!ParseApkCopyFolderName(ExtractFileName(folder), owner) || owner == 0 || owner == GetCurrentProcessId() ||
+        ProcessMayRun(owner)) {
       continue;
     }
-    if (!IsLink(folder, GetFileAttributesW(folder.c_str()))) {
-      RemoveApkCopyFolder(folder);
-    }
+    RemoveApkCopyFolder(folder);
   }
 }
 
@@ -286,18 +364,20 @@ AdbResult InstallResult(const std::wstring& output) {
 
 AdbResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath) {
   // A linked APK would install a file from elsewhere on this PC.
-  if (IsLink(apkPath, GetFileAttributesW(FileSystemPath(apkPath).c_str()))) {
+  if (IsLink(apkPath)) {
     return {};
   }
-  const std::wstring asciiName = AsciiApkName(apkPath);
-  if (asciiName.empty()) {
-    return InstallResult(RunAdb(InstallCommand(serial, AdbLocalPath(apkPath))));
+  // adb gets the APK itself when its name is plain ASCII and it has a plain
+  // path; otherwise an ASCII copy in a short folder of its own.
+  const std::wstring plain = AdbPlainPath(apkPath);
+  if (AsciiApkName(apkPath).empty() && !plain.empty()) {
+    return InstallResult(RunAdb(InstallCommand(serial, plain)));
   }
-  const TempCopy copy(apkPath, asciiName);
+  const TempCopy copy(apkPath, ApkCopyName(apkPath));
   if (!copy.copied()) {
     return {};
   }
-  return InstallResult(RunAdb(InstallCommand(serial, copy.path())));
+  return InstallResult(RunAdb(InstallCommand(serial, AdbLocalPath(copy.path()))));
 }
 
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath) {

@@ -41,12 +41,14 @@ int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& ser
                  bool showEachFile, UploadProgress* progress, std::wstring* firstFailure) {
   int failures = 0;
   const std::wstring target = L"/sdcard/Android/obb/" + obbId + L"/";
-  for (const auto& path : ListFiles(PackageFolder(), L"*.obb")) {
+  // A listing that failed or stopped early may have left out OBB files: not delivered.
+  bool listed = false;
+  const std::vector<std::wstring> paths = ListFiles(PackageFolder(), L"*.obb", listed);
+  if (!listed) CountFailure(AdbResult{}, failures, firstFailure);
+  for (const auto& path : paths) {
     if (showEachFile) ShowState(worker, window, L"正在上传数据包" + ExtractFileName(path) + L",请耐心等待...");
     // A linked OBB would carry a file from elsewhere on this PC: not pushed, not delivered.
-    const AdbResult pushed = IsLink(path, GetFileAttributesW(FileSystemPath(path).c_str()))
-                                 ? AdbResult{}
-                                 : PushWithProgress(serial, path, target, progress);
+    const AdbResult pushed = IsLink(path) ? AdbResult{} : PushWithProgress(serial, path, target, progress);
     if (!pushed.succeeded) CountFailure(pushed, failures, firstFailure);
   }
   return failures;
@@ -79,9 +81,13 @@ int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& seria
 int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial, UploadProgress* progress,
                    std::wstring* firstFailure) {
   const std::wstring top = PackageFolder() + L"sdcard";
-  if (!FolderExists(top)) return 0;
+  // Only a folder that is not there has nothing to deliver; one that cannot
+  // be looked at may hold anything.
+  const PathState state = StateOfPath(top);
+  if (state == PathState::Unreadable) return 1;
+  if (state != PathState::Folder) return 0;
   // A linked sdcard folder could point outside the package: nothing of it is pushed.
-  if (IsLink(top, GetFileAttributesW(FileSystemPath(top).c_str()))) return 1;
+  if (IsLink(top)) return 1;
   int done = 0;
   const int total = progress && progress->TreeFiles() >= 0 ? progress->TreeFiles() : CountFiles(top + L"\\");
   return PushFolder(worker, window, serial, top + L"\\", L"/", done, total, progress, firstFailure);

@@ -14,7 +14,7 @@ UploadSize MeasureUpload(const std::wstring& packageFolder, const std::wstring& 
     for (const auto& path : ListFiles(packageFolder, L"*.obb")) size.dataBytes += LocalFileSize(path);
   }
   const std::wstring top = packageFolder + L"sdcard";
-  if (FolderExists(top) && !IsLink(top, GetFileAttributesW(FileSystemPath(top).c_str()))) {
+  if (FolderExists(top) && !IsLink(top)) {
     const FileTreeSize tree = MeasureFiles(top + L"\\");
     size.treeFiles = tree.files;
     size.dataBytes += tree.bytes;

@@ -2,10 +2,17 @@
 #include "support/qvFiles.h"
 #include "support/qvPaths.h"
 
+#include <algorithm>
+
 namespace {
 
 const wchar_t kFallbackName[] = L"新建文件";
-const wchar_t kReservedNames[] = L"|aux|com1|com2|prn|con|nul|";
+// Windows' device names, lowered; a name is the device whatever its case and
+// extension, so "COM3", "lpt1.txt" and "nul.tar.gz" all open the device.
+// The superscript digits count as digits for COM and LPT.
+const wchar_t* const kDeviceNames[] = {L"con", L"prn", L"aux", L"nul"};
+const wchar_t kNumberedDevices[][4] = {L"com", L"lpt"};
+const wchar_t kDeviceDigits[] = L"123456789\u00B9\u00B2\u00B3";
 
 std::wstring TestForm(const std::wstring& text) {
   std::wstring lowered = text;
@@ -17,8 +24,26 @@ std::wstring TestForm(const std::wstring& text) {
   return lowered;
 }
 
-bool IsReserved(const std::wstring& text) {
-  return std::wstring(kReservedNames).find(L'|' + TestForm(text) + L'|') != std::wstring::npos;
+// The part of a name that Windows reads as the device: up to the first dot,
+// without the blanks it drops at the end.
+size_t DevicePartLength(const std::wstring& name) {
+  size_t end = std::min(name.find(L'.'), name.size());
+  while (end > 0 && name[end - 1] == L' ') --end;
+  return end;
+}
+
+bool IsDeviceName(const std::wstring& text) {
+  const std::wstring lowered = TestForm(text);
+  for (const wchar_t* device : kDeviceNames) {
+    if (lowered == device) return true;
+  }
+  for (const wchar_t* prefix : kNumberedDevices) {
+    if (lowered.size() == 4 && lowered.compare(0, 3, prefix) == 0 &&
+        std::wstring(kDeviceDigits).find(lowered[3]) != std::wstring::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::wstring ReplaceCharacters(const std::wstring& name) {
@@ -59,14 +84,10 @@ std::wstring SafeFileName(const std::wstring& name) {
   // characters are replaced before the reserved test, so that neither a
   // "-1" form keeps a separator nor a replacement makes a device name.
   const std::wstring safe = ReplaceCharacters(name.substr(0, name.find(L'\0')));
-  std::wstring result;
-  if (IsReserved(safe)) {
-    result = safe + L"-1";
-  } else {
-    const std::wstring ext = ExtractFileExt(safe);
-    const std::wstring stem = safe.substr(0, safe.size() - ext.size());
-    result = IsReserved(stem) ? stem + L"-1" + ext : safe;
-  }
+  // The "-1" goes right after the device part, so the extension stays.
+  const size_t device = DevicePartLength(safe);
+  const std::wstring result =
+      IsDeviceName(safe.substr(0, device)) ? safe.substr(0, device) + L"-1" + safe.substr(device) : safe;
   // "", ".", ".." and the like would name the parent folder itself or the one above it.
   return IsOnlyDotsAndBlanks(result) ? std::wstring(kFallbackName) : result;
 }

@@ -2,6 +2,8 @@
 #include "support/qvFiles.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -10,6 +12,7 @@
 #include "support/qvFolderListing.h"
 #include "support/qvHandles.h"
 #include "support/qvPaths.h"
+#include "support/qvReparseTag.h"
 #include "support/qvString.h"
 
 namespace {
@@ -49,67 +52,134 @@ std::wstring ResolvedName(std::wstring path) {
   return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
 }
 
-// Whether path, found in the folder that resolves to resolvedFolder, is a link.
-bool IsLinkIn(const std::wstring& resolvedFolder, const std::wstring& path, DWORD attributes) {
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    return true;
-  }
-  // Compared below the folder's own resolved name, so a drive letter, a
-  // share or 8.3 names further up play no part.
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+std::wstring WithSeparator(const std::wstring& folder) { return folder.back() == L'\\' ? folder : folder + L'\\'; }
+
+// Whether path, found in the folder that resolves to resolvedFolder under
+// relative (backslashes only), is a link. Compared below the folder's own
+// resolved name, so a drive letter, a share or 8.3 names further up play no part.
+bool ResolvesElsewhere(const std::wstring& resolvedFolder, const std::wstring& path, const std::wstring& relative) {
   const std::wstring own = ResolvedName(path);
   if (resolvedFolder.empty() || own.empty()) {
     return true;  // what cannot be checked is not taken
   }
-  const std::wstring expected =
-      (resolvedFolder.back() == L'\\' ? resolvedFolder : resolvedFolder + L'\\') + ExtractFileName(path);
-  return CompareStringOrdinal(own.c_str(), static_cast<int>(own.size()), expected.c_str(),
-                              static_cast<int>(expected.size()), TRUE) != CSTR_EQUAL;
+  return !SameName(own, WithSeparator(resolvedFolder) + relative);
 }
 
-int WalkInto(const std::wstring& folder, const std::wstring& relative, const WalkVisit& onFolder,
-             const WalkVisit& onFile) {
-  if (onFolder) onFolder(relative);
-  FolderListing listing(folder + relative);
-  if (!listing.opened()) {
-    return 1;
-  }
-  // Resolved once for all its entries.
-  const std::wstring resolvedFolder = ResolvedName(folder + relative);
-  int skipped = 0;
-  do {
-    const WIN32_FIND_DATAW& entry = listing.entry();
-    if (IsDotEntry(entry.cFileName)) continue;
-    const std::wstring name = relative + entry.cFileName;
-    if (IsLinkIn(resolvedFolder, folder + name, entry.dwFileAttributes)) {
-      ++skipped;
-    } else if (IsFolderEntry(entry.dwFileAttributes)) {
-      skipped += WalkInto(folder, name + L"\\", onFolder, onFile);
-    } else if (onFile) {
-      onFile(name);
-    }
-  } while (listing.Next());
-  return listing.complete() ? skipped : skipped + 1;
+// The reparse tag is only set where the attributes mark a reparse point.
+bool HasLinkTag(DWORD attributes, DWORD reparseTag) {
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLinkReparseTag(reparseTag);
 }
+
+// A listed entry of the folder that resolves to resolvedFolder.
+bool IsLinkEntry(const std::wstring& resolvedFolder, const std::wstring& path, const WIN32_FIND_DATAW& entry) {
+  return HasLinkTag(entry.dwFileAttributes, entry.dwReserved0) ||
+         ResolvesElsewhere(resolvedFolder, path, entry.cFileName);
+}
+
+// The reparse tag of the path itself, not of what it may point at.
+bool ReadsAsLinkTag(const std::wstring& path, bool& link) {
+  UniqueHandle handle(CreateFileW(FileSystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  FILE_ATTRIBUTE_TAG_INFO info = {};
+  if (!handle || !GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &info, sizeof(info))) {
+    return false;
+  }
+  link = HasLinkTag(info.FileAttributes, info.ReparseTag);
+  return true;
+}
+
+// One folder of a walk: its place below the top, its listing and its
+// resolved name, shared by all its entries.
+struct WalkLevel {
+  WalkLevel(const std::wstring& top, std::wstring relativeFolder)
+      : relative(std::move(relativeFolder)), listing(top + relative), resolved(ResolvedName(top + relative)) {}
+  std::wstring relative;
+  FolderListing listing;
+  std::wstring resolved;
+  bool started = false;
+};
 
 }  // namespace
 
-bool IsLink(const std::wstring& path, DWORD attributes) {
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+bool IsLink(const std::wstring& path) {
+  const std::wstring plain = WithBackslashes(path);
+  bool link = true;
+  if (!ReadsAsLinkTag(plain, link) || link) {
     return true;
   }
-  return IsLinkIn(ResolvedName(ExtractFilePath(path)), path, attributes);
+  return ResolvesElsewhere(ResolvedName(ExtractFilePath(plain)), plain, ExtractFileName(plain));
+}
+
+bool IsLinkBelow(const std::wstring& folder, const std::wstring& relative) {
+  // Windows reads a run of separators as one.
+  std::wstring inside = WithBackslashes(relative);
+  const auto doubled = [](wchar_t a, wchar_t b) { return a == L'\\' && b == L'\\'; };
+  inside.erase(std::unique(inside.begin(), inside.end(), doubled), inside.end());
+  return IsLink(folder + inside) || ResolvesElsewhere(ResolvedName(folder), folder + inside, inside);
+}
+
+PathState StateOfPath(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathState::Folder : PathState::File;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathState::Absent : PathState::Unreadable;
 }
 
 int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const WalkVisit& onFile) {
-  return WalkInto(folder, std::wstring(), onFolder, onFile);
+  // The open folders, outermost first: a tree of any depth costs heap, not stack.
+  std::vector<std::unique_ptr<WalkLevel>> levels;
+  int skipped = 0;
+  const auto enter = [&](const std::wstring& relative) {
+    if (onFolder) onFolder(relative);
+    auto level = std::make_unique<WalkLevel>(folder, relative);
+    if (level->listing.opened()) {
+      levels.push_back(std::move(level));
+    } else {
+      ++skipped;
+    }
+  };
+  enter(std::wstring());
+  while (!levels.empty()) {
+    WalkLevel& level = *levels.back();
+    const bool more = level.started ? level.listing.Next() : true;
+    level.started = true;
+    if (!more) {
+      if (!level.listing.complete()) ++skipped;
+      levels.pop_back();
+      continue;
+    }
+    const WIN32_FIND_DATAW& entry = level.listing.entry();
+    if (IsDotEntry(entry.cFileName)) continue;
+    const std::wstring name = level.relative + entry.cFileName;
+    if (IsLinkEntry(level.resolved, folder + name, entry)) {
+      ++skipped;
+    } else if (!IsFolderEntry(entry.dwFileAttributes)) {
+      if (onFile) onFile(name);
+    } else if (levels.size() >= static_cast<size_t>(kMaxWalkDepth)) {
+      ++skipped;  // no real package goes this deep; what lies below is not taken
+    } else {
+      enter(name + L"\\");
+    }
+  }
+  return skipped;
 }
 
 namespace {
 
-std::vector<std::wstring> ListEntries(const std::wstring& folder, const std::wstring& mask, bool folders) {
+std::vector<std::wstring> ListEntries(const std::wstring& folder, const std::wstring& mask, bool folders,
+                                      bool& complete) {
   std::vector<std::wstring> paths;
   FolderListing listing(folder, mask);
   if (!listing.opened()) {
+    complete = listing.absent();
     return paths;
   }
   do {
@@ -118,17 +188,24 @@ std::vector<std::wstring> ListEntries(const std::wstring& folder, const std::wst
       paths.push_back(folder + entry.cFileName);
     }
   } while (listing.Next());
+  complete = listing.complete();
   return paths;
 }
 
 }  // namespace
 
 std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& mask) {
-  return ListEntries(folder, mask, false);
+  bool complete = false;
+  return ListEntries(folder, mask, false, complete);
+}
+
+std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& mask, bool& complete) {
+  return ListEntries(folder, mask, false, complete);
 }
 
 std::vector<std::wstring> ListFolders(const std::wstring& folder, const std::wstring& mask) {
-  return ListEntries(folder, mask, true);
+  bool complete = false;
+  return ListEntries(folder, mask, true, complete);
 }
 
 bool ShellCopy(const std::wstring& source, const std::wstring& target) {

@@ -3,10 +3,15 @@
 #include <vector>
 
 std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& mask);
+// The same; complete is false when the listing failed for any reason but
+// "nothing there", or stopped early: files may then be missing from it.
+std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& mask, bool& complete);
 // The same for folders (links to folders included).
 std::vector<std::wstring> ListFolders(const std::wstring& folder, const std::wstring& mask);
 // One name inside its parent folder: never empty, never only dots and blanks,
-// no separator and no NUL; a reserved device name gets "-1".
+// no separator and no NUL; a name that Windows reads as a device (CON, PRN,
+// AUX, NUL, COM1-COM9, LPT1-LPT9, in any case, with any extension) gets "-1"
+// after its device part.
 std::wstring SafeFileName(const std::wstring& name);
 bool ShellCopy(const std::wstring& source, const std::wstring& target);
 int ShellOpenFile(const std::wstring& path);

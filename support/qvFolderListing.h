@@ -16,11 +16,16 @@ class FolderListing {
   // The entries of folder (ending with a backslash) that match mask; long
   // paths are listed in their extended form.
   explicit FolderListing(const std::wstring& folder, const std::wstring& mask = L"*")
-      : find_(FindFirstFileW(FileSystemPath(folder + mask).c_str(), &entry_)) {}
+      : find_(FindFirstFileW(FileSystemPath(folder + mask).c_str(), &entry_)),
+        openError_(find_ ? ERROR_SUCCESS : GetLastError()) {}
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
 
   bool opened() const { return static_cast<bool>(find_); }
+  // Not opened because nothing is there: no entry matches, or the folder
+  // does not exist. Any other reason (no access, a name that cannot be
+  // resolved, ...) leaves the entries unknown.
+  bool absent() const { return openError_ == ERROR_FILE_NOT_FOUND || openError_ == ERROR_PATH_NOT_FOUND; }
   const WIN32_FIND_DATAW& entry() const { return entry_; }
   bool Next() {
     if (FindNextFileW(find_.get(), &entry_)) return true;
@@ -33,6 +38,7 @@ class FolderListing {
  private:
   WIN32_FIND_DATAW entry_{};
   UniqueFind find_;
+  DWORD openError_;
   bool complete_ = false;
 };
 
@@ -43,15 +49,30 @@ inline bool IsDotEntry(const wchar_t* name) {
 }
 
 // A link (symbolic link or junction, to a folder or a file) may point anywhere,
-// also back up the tree or out of the package: it is never followed. Besides
-// the reparse point mark, the entry must resolve to the path it was found
-// under (Wine marks no file link).
-bool IsLink(const std::wstring& path, DWORD attributes);
+// also back up the tree or out of the package: it is never followed. A link
+// is a reparse point whose tag names another place, or an entry that does
+// not resolve to the path it was found under (Wine marks no file link).
+// Other reparse points (cloud placeholders, deduplicated or compressed
+// files) are the files and folders they look like. What cannot be opened to
+// be checked counts as a link too: it is not taken.
+bool IsLink(const std::wstring& path);
+// Whether folder + relative (relative may hold '/' or '\') is a link or lies
+// below one: it must resolve to the folder's resolved name plus relative.
+bool IsLinkBelow(const std::wstring& folder, const std::wstring& relative);
+
+// What is at a path, told by its attributes. Only "file not found" and "path
+// not found" mean that nothing is there; a path whose attributes cannot be
+// read for any other reason is Unreadable.
+enum class PathState { Absent, File, Folder, Unreadable };
+PathState StateOfPath(const std::wstring& path);
 
 // Walks folder (ending with '\') depth-first in listing order: onFolder for the
 // folder itself and then each folder below it (before its entries), onFile for
 // each file; both get the path relative to folder (a folder's ends with '\').
-// Links are not followed and nothing is called for them. Returns how many
-// entries were not taken: links, and folders whose listing failed or stopped early.
+// Links are not followed and nothing is called for them, nor for folders
+// deeper than kMaxWalkDepth below folder. Returns how many entries were not
+// taken: links, folders too deep, and folders whose listing failed or
+// stopped early.
+constexpr int kMaxWalkDepth = 100;
 using WalkVisit = std::function<void(const std::wstring& relative)>;
 int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const WalkVisit& onFile);

@@ -175,6 +175,47 @@ TEST(AsciiApkName, OnlyNamesThatAreNotPlainAsciiGetOne) {
   }
 }
 
+// The clean-up at start removes only what the copy step makes: folders of
+// exactly its form, and in them files of exactly its names.
+TEST(ApkCopyNames, OnlyTheCopyStepsOwnFormsAreOurs) {
+  EXPECT_EQ(ApkCopyFolderName(4242, 17, 3), L"tarvel-apk-4242-17-3");
+  const struct {
+    const wchar_t* name;
+    bool ours;
+    uint32_t processId;
+  } folders[] = {
+      {L"tarvel-apk-4242-17-3", true, 4242},
+      {L"tarvel-apk-4294967295-4294967295-1", true, 4294967295u},
+      {L"tarvel-apk-4242-17-3x", false, 0},
+      {L"tarvel-apk-4242-17", false, 0},
+      {L"tarvel-apk-4242-17-", false, 0},
+      {L"tarvel-apk-4242--3", false, 0},
+      {L"tarvel-apk--17-3", false, 0},
+      {L"tarvel-apk-4242-17-3-9", false, 0},
+      {L"tarvel-apk-4242 -17-3", false, 0},
+      {L"tarvel-apk-+4242-17-3", false, 0},
+      {L"tarvel-apk-4294967296-1-1", false, 0},
+      {L"tarvel-apk-99999999999-1-1", false, 0},
+      {L"Tarvel-apk-4242-17-3", false, 0},
+      {L"tarvel-apk-4242-17-3.lnk", false, 0},
+      {L"tarvel-apk-", false, 0},
+  };
+  for (const auto& f : folders) {
+    uint32_t processId = 0;
+    EXPECT_EQ(ParseApkCopyFolderName(f.name, processId), f.ours) << WideToUtf8(f.name);
+    if (f.ours) EXPECT_EQ(processId, f.processId) << WideToUtf8(f.name);
+  }
+
+  for (const wchar_t* apk : {L"C:\\p\\游戏.apk", L"C:\\p\\game.APK", L"C:\\p\\游戏", L"C:\\p\\x.游戏"}) {
+    EXPECT_TRUE(IsApkCopyName(ApkCopyName(apk))) << WideToUtf8(apk);
+  }
+  EXPECT_EQ(ApkCopyName(L"C:\\p\\sub/game.apk"), L"package.apk");
+  for (const wchar_t* other : {L"keep.txt", L"package.apk.txt", L"packages.apk", L"Package.apk", L"package.游戏",
+                               L"apackage.apk", L"package .apk"}) {
+    EXPECT_FALSE(IsApkCopyName(other)) << WideToUtf8(other);
+  }
+}
+
 TEST(MkdirLevels, OneRunPerLevelOutermostFirst) {
   using L = std::vector<std::wstring>;
   const L obb = {L"/sdcard/Android", L"/sdcard/Android/obb", L"/sdcard/Android/obb/com.example.game"};

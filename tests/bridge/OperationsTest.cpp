@@ -237,6 +237,15 @@ TEST_F(OperationsTest, FreeRoomOfBothDfForms) {
   ExpectNoInjection();
 }
 
+// A description may name the APK as "sub/game.apk": the path is inside the
+// package, whichever separator it uses.
+TEST_F(OperationsTest, InstallApkTakesAPathWithASlashInsideThePackage) {
+  CreateDirectoryW((package + L"sub").c_str(), nullptr);
+  LocalFile(L"sub\\game.apk", "apk below sub");
+  EXPECT_EQ(InstallApk(kSerial, package + L"sub/game.apk"), 1);
+  EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/data/app/game.apk")), "apk below sub");
+}
+
 // %TEMP% (TMP first, as GetTempPathW reads it) points elsewhere while this lives.
 class TempRedirect {
  public:
@@ -307,6 +316,51 @@ DWORD EndedProcessId() {
   return info.dwProcessId;
 }
 
+// An APK path of 260 characters or more that has no shorter 8.3 form (every
+// name in it is one already, as on a volume without short names) reaches
+// adb as a copy under a short path, and the copy goes afterwards.
+TEST_F(OperationsTest, InstallApkCopiesAnApkWhosePathAdbCannotOpen) {
+  const std::wstring temp = package + L"temp\\";
+  CreateDirectoryW(temp.c_str(), nullptr);
+  const TempRedirect redirect(temp);
+  std::wstring relative;
+  while (package.size() + relative.size() < 270) {
+    relative += L"ABCDEFGH\\";
+    CreateDirectoryW((L"\\\\?\\" + package + relative).c_str(), nullptr);
+  }
+  const std::wstring apk = package + relative + L"GAME.APK";
+  harness::WriteAll(L"\\\\?\\" + apk, "the long one");
+  ASSERT_EQ(harness::ReadAll(L"\\\\?\\" + apk), "the long one");
+
+  EXPECT_EQ(InstallApk(kSerial, apk), 1);
+  ASSERT_FALSE(Commands().empty());
+  EXPECT_LT(Commands().back()[3].size(), static_cast<size_t>(MAX_PATH));
+  EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/data/app/package.apk")), "the long one");
+  EXPECT_TRUE(FolderIsEmpty(temp));
+  harness::RemoveTree(L"\\\\?\\" + package + L"ABCDEFGH");
+}
+
+// A %TEMP% of 248 characters or more (GetTempPathW gives up to MAX_PATH)
+// takes the extended forms: the copy is made and removed there, and a
+// leftover there is cleaned up.
+TEST_F(OperationsTest, ApkCopiesWorkInALongTemporaryFolder) {
+  const std::wstring temp = package + std::wstring(252 - package.size() - 1, L't') + L"\\";
+  const std::wstring extended = L"\\\\?\\" + temp;
+  ASSERT_TRUE(CreateDirectoryW(extended.c_str(), nullptr));
+  const TempRedirect redirect(temp);
+  const std::wstring apk = LocalFile(L"游戏.apk", "non-ASCII name");
+  EXPECT_EQ(InstallApk(kSerial, apk), 1);
+  EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, L"/data/app/package.apk")), "non-ASCII name");
+  EXPECT_TRUE(harness::ListFolder(extended).empty());
+
+  const std::wstring leftover = extended + L"tarvel-apk-" + std::to_wstring(EndedProcessId()) + L"-1-1";
+  ASSERT_TRUE(CreateDirectoryW(leftover.c_str(), nullptr));
+  harness::WriteAll(leftover + L"\\package.apk", "apk");
+  RemoveLeftoverApkCopies();
+  EXPECT_TRUE(harness::ListFolder(extended).empty());
+  RemoveDirectoryW(extended.c_str());
+}
+
 TEST_F(OperationsTest, ApkCopiesOfEndedRunsAreRemovedAndNothingElse) {
   const std::wstring temp = package + L"temp\\";
   CreateDirectoryW(temp.c_str(), nullptr);
@@ -327,12 +381,20 @@ TEST_F(OperationsTest, ApkCopiesOfEndedRunsAreRemovedAndNothingElse) {
   copyIn(foreign, L"package.apk");
   copyIn(notOurs, L"package.apk");
   copyIn(notOurs + L"\\sub", L"keep.txt");
+  const std::wstring otherForm = leftover + L"x";
+  copyIn(otherForm, L"package.apk");
+  const std::wstring withMore = L"tarvel-apk-" + std::to_wstring(ended) + L"-3-3";
+  copyIn(withMore, L"package.apk");
+  copyIn(withMore, L"keep.txt");
 
   RemoveLeftoverApkCopies();
   EXPECT_EQ(GetFileAttributesW((temp + leftover).c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(FileExists(temp + running + L"\\package.apk")) << "its run still needs it";
   EXPECT_TRUE(FileExists(temp + foreign + L"\\package.apk")) << "not one of ours";
   EXPECT_TRUE(FileExists(temp + notOurs + L"\\sub\\keep.txt")) << "nothing below a subfolder is touched";
+  EXPECT_TRUE(FileExists(temp + otherForm + L"\\package.apk")) << "not exactly our form";
+  EXPECT_FALSE(FileExists(temp + withMore + L"\\package.apk")) << "the copy goes";
+  EXPECT_TRUE(FileExists(temp + withMore + L"\\keep.txt")) << "a file the copy step never makes stays";
 }
 
 class CountFilesTest : public PackageFixture {};

@@ -23,7 +23,7 @@ class UnwritableDesktop : public ::testing::Test {
   UnwritableDesktop()
       : package(L"faults_" + harness::TestName()),
         desktop(harness::DesktopFolder()),
-        linuxDesktop(faults::UnixPath(desktop)) {}
+        linuxDesktop(harness::UnixPath(desktop)) {}
   ~UnwritableDesktop() override {
     if (!linuxDesktop.empty()) Chattr(L"-i", linuxDesktop);
   }

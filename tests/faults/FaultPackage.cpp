@@ -35,18 +35,6 @@ std::vector<std::wstring> MissingOnDevice(const harness::PackageFolder& package,
   return missing;
 }
 
-std::string UnixPath(const std::wstring& path) {
-  using UnixName = char*(CDECL*)(LPCWSTR);
-  const auto convert =
-      reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-  if (!convert) return {};
-  char* name = convert(path.c_str());
-  if (!name) return {};
-  std::string result = name;
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
-
 int CountPushes(const harness::PackageFolder& package) {
   int pushes = 0;
   for (const auto& run : package.AdbRuns()) {

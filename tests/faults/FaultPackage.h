@@ -27,9 +27,6 @@ std::vector<std::wstring> MissingOnDevice(const harness::PackageFolder& package,
 // Runs of "push", of any device.
 int CountPushes(const harness::PackageFolder& package);
 
-// The Linux path of a Windows path under Wine; empty elsewhere.
-std::string UnixPath(const std::wstring& path);
-
 // A visible window of any process whose caption says a program crashed.
 bool CrashWindowShown();
 

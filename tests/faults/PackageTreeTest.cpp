@@ -102,6 +102,7 @@ class PackageTree : public ::testing::Test {
     ASSERT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES) << "no link made";
   }
   static std::wstring Unix(const std::wstring& path) { return Utf8ToWide(UnixPath(path)); }
+  void RemoveWithLinuxTools(const std::wstring& path) { harness::RunLinux(L"/bin/rm", L"-rf '" + Unix(path) + L"'"); }
 
   harness::PackageFolder package;
 };
@@ -165,6 +166,84 @@ TEST_F(PackageTree, LinksAreNeitherPushedNorCopiedAndFailTheInstall) {
   EXPECT_EQ(ReadExtended(DesktopCopy() + L"sdcard\\存档\\link.sav"), "<missing>");
   EXPECT_EQ(ReadExtended(DesktopCopy() + L"sdcard\\linked\\inside.txt"), "<missing>");
   EXPECT_EQ(ReadExtended(DesktopCopy() + L"obb\\linked.obb"), "<missing>");
+}
+
+// A description may name the APK below a folder ("sub/game.apk"): it is
+// installed from there, but not when that folder is a link to elsewhere.
+TEST_F(PackageTree, AnApkBelowAFolderInstallsUnlessTheFolderLinksElsewhere) {
+  std::vector<DataFile> files = SmallData();
+  files.push_back({L"sub\\game.apk", "the package's own apk"});
+  ASSERT_TRUE(LayOutFaultPackage(package, "com.fault.game", files,
+                                 harness::IniText(GameName(), "sub/game.apk", "com.fault.game")));
+  {
+    InteractiveJob job;
+    ASSERT_TRUE(job.Start(package));
+    const Verdict v = job.WaitVerdict();
+    ASSERT_TRUE(v.ended);
+    EXPECT_TRUE(v.success) << WideToUtf8(v.boxText);
+    EXPECT_EQ(package.DeviceBytes(kSerial, L"/data/app/game.apk"), "the package's own apk");
+    EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
+  }
+
+  ASSERT_FALSE(UnixPath(package.path()).empty()) << "the link is a Linux link";
+  CreateDirectoryW((package.elsewhere() + L"sub").c_str(), nullptr);
+  harness::WriteAll(package.elsewhere() + L"sub\\game.apk", "an apk from elsewhere");
+  RemoveWithLinuxTools(package.path() + L"sub");
+  Link(Unix(package.elsewhere() + L"sub"), package.path() + L"sub");
+  InteractiveJob job;
+  ASSERT_TRUE(job.Start(package));
+  const Verdict v = job.WaitVerdict();
+  ASSERT_TRUE(v.ended);
+  EXPECT_TRUE(IsFailureBox(v.boxText)) << WideToUtf8(v.boxText);
+  EXPECT_EQ(package.DeviceBytes(kSerial, L"/data/app/game.apk"), "the package's own apk");
+  EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
+  EXPECT_EQ(Extract(), kPartlyExtracted);
+  EXPECT_EQ(ReadExtended(DesktopCopy() + L"game.apk"), "<missing>");
+}
+
+// An sdcard entry whose attributes cannot be read (here a link to itself,
+// which no system can resolve) may hold anything: it is not "no sdcard".
+TEST_F(PackageTree, AnSdcardFolderThatCannotBeLookedAtIsNotDelivered) {
+  std::vector<DataFile> obbOnly = SmallData();
+  obbOnly.resize(2);
+  ASSERT_TRUE(LayOutWith(obbOnly));
+  ASSERT_FALSE(UnixPath(package.path()).empty()) << "the loop is a Linux link";
+  harness::RunLinux(L"/bin/ln", L"-s sdcard '" + Unix(package.path() + L"sdcard") + L"'");
+  ASSERT_EQ(GetFileAttributesW((package.path() + L"sdcard").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "no loop made";
+
+  const Verdict v = RunUnattended(package);
+  ASSERT_TRUE(v.ended);
+  EXPECT_TRUE(IsFailureBox(v.boxText)) << WideToUtf8(v.boxText);
+  EXPECT_TRUE(MissingOnDevice(package, obbOnly, kObbId).empty()) << "the rest still arrives";
+  EXPECT_EQ(Extract(), kPartlyExtracted);
+}
+
+// A hostile package thousands of folders deep (legal with "\\\\?\\" paths)
+// ends with the failure verdict, not with a program that vanished.
+class DeepPackageTree : public PackageTree {
+ protected:
+  ~DeepPackageTree() override { RemoveWithLinuxTools(package.path() + L"sdcard"); }
+};
+
+TEST_F(DeepPackageTree, AFolderTreeThreeThousandLevelsDeepEndsWithTheFailureVerdict) {
+  ASSERT_TRUE(LayOutWith(SmallData()));
+  ASSERT_FALSE(UnixPath(package.path()).empty()) << "the tree is made with Linux tools";
+  std::wstring levels = L"d";
+  for (int i = 1; i < 3000; ++i) levels += L"/d";
+  harness::RunLinux(L"/bin/mkdir", L"-p '" + Unix(package.path() + L"sdcard") + L"/" + levels + L"'");
+  ASSERT_NE(GetFileAttributesW((L"\\\\?\\" + package.path() + L"sdcard\\d\\d\\d\\d\\d\\d\\d\\d").c_str()),
+            INVALID_FILE_ATTRIBUTES)
+      << "no deep tree made";
+
+  const Verdict v = RunUnattended(package, 240000);
+  ASSERT_TRUE(v.ended) << "the run did not end";
+  EXPECT_EQ(v.exitCode, 0);
+  EXPECT_TRUE(IsFailureBox(v.boxText)) << WideToUtf8(v.boxText);
+  EXPECT_FALSE(CrashWindowShown());
+  EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty()) << "the rest still arrives";
+  EXPECT_EQ(Extract(), kPartlyExtracted);
+  EXPECT_FALSE(CrashWindowShown());
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ bool SaveScreenshot(HWND window, const std::wstring& name);
 
 // Runs a Linux program (full path) from inside Wine and waits up to 5 s for it.
 void RunLinux(const std::wstring& program, const std::wstring& args);
+// The Linux path of a Windows path under Wine; empty elsewhere.
+std::string UnixPath(const std::wstring& path);
 
 // The desktop folder of the Wine prefix's user.
 std::wstring DesktopFolder();

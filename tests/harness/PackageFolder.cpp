@@ -55,6 +55,18 @@ void RunLinux(const std::wstring& program, const std::wstring& args) {
   DeleteFileW(markFile.c_str());
 }
 
+std::string UnixPath(const std::wstring& path) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto convert =
+      reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+  if (!convert) return {};
+  char* name = convert(path.c_str());
+  if (!name) return {};
+  std::string result = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+
 PackageFolder::PackageFolder(const std::wstring& name) {
   std::string folderName = WideToUtf8(name);
   for (char& c : folderName) {

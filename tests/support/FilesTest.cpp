@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
 
 #include "support/qvFiles.h"
+#include "support/qvFolderListing.h"
 #include "support/qvString.h"
 #include "tests/harness/Files.h"
+#include "tests/harness/Harness.h"
 
 namespace {
 
@@ -168,6 +171,118 @@ TEST(PackageFolder, IsTheFolderOfThisProgram) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), L'\\');
   EXPECT_TRUE(FileExists(folder + L"support_win_test.exe"));
+}
+
+// Links, placeholders and what cannot be looked at.
+class LinkTest : public TempFolder {
+ protected:
+  // A Linux symbolic link, as an unpacked package brings it (Wine makes none).
+  void LinuxLink(const std::wstring& target, const std::wstring& link) {
+    harness::RunLinux(L"/bin/ln", L"-s '" + target + L"' '" + Utf8ToWide(harness::UnixPath(link)) + L"'");
+  }
+  std::vector<std::wstring> WalkedFiles(int& skipped) const {
+    std::vector<std::wstring> files;
+    skipped = WalkFolder(dir, nullptr, [&files](const std::wstring& relative) { files.push_back(relative); });
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+};
+
+// Wine marks a Linux link to a folder as a reparse point without a tag, and
+// one to a file not at all: the resolved name still tells both.
+TEST_F(LinkTest, LinksAreToldAndPlainEntriesAreNot) {
+  ASSERT_FALSE(harness::UnixPath(dir).empty()) << "the links are Linux links";
+  WriteBytes(L"plain.obb", "p");
+  ASSERT_TRUE(CreateDirectoryW((dir + L"folder").c_str(), nullptr));
+  WriteBytes(L"folder\\in.txt", "i");
+  LinuxLink(L"plain.obb", dir + L"file link.obb");
+  LinuxLink(L"folder", dir + L"folder link");
+  EXPECT_FALSE(IsLink(dir + L"plain.obb"));
+  EXPECT_FALSE(IsLink(dir + L"folder"));
+  EXPECT_FALSE(IsLink(dir + L"folder/in.txt")) << "either separator";
+  EXPECT_TRUE(IsLink(dir + L"file link.obb"));
+  EXPECT_TRUE(IsLink(dir + L"folder link"));
+  EXPECT_TRUE(IsLink(dir + L"missing.obb")) << "what cannot be checked is not taken";
+  EXPECT_FALSE(IsLinkBelow(dir, L"folder/in.txt"));
+  EXPECT_FALSE(IsLinkBelow(dir, L"folder//in.txt"));
+  EXPECT_TRUE(IsLinkBelow(dir, L"folder link/in.txt"));
+  EXPECT_TRUE(IsLinkBelow(dir, L"folder link\\in.txt"));
+  int skipped = 0;
+  EXPECT_EQ(WalkedFiles(skipped), (std::vector<std::wstring>{L"folder\\in.txt", L"plain.obb"}));
+  EXPECT_EQ(skipped, 2);
+}
+
+// Sets a reparse point of a Microsoft tag that names no other place, as
+// OneDrive's placeholders, deduplicated and compressed files carry.
+bool SetReparseTag(const std::wstring& path, DWORD tag) {
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  struct {
+    DWORD tag;
+    WORD dataLength;
+    WORD reserved;
+    BYTE data[8];
+  } buffer = {tag, 8, 0, {1, 2, 3, 4, 5, 6, 7, 8}};
+  DWORD returned = 0;
+  const bool set =
+      DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, &buffer, sizeof(buffer), nullptr, 0, &returned, nullptr);
+  CloseHandle(handle);
+  return set && (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+TEST_F(LinkTest, APlaceholderIsTheFileOrFolderItLooksLike) {
+  WriteBytes(L"cloud.obb", "c");
+  ASSERT_TRUE(CreateDirectoryW((dir + L"cloud folder").c_str(), nullptr));
+  WriteBytes(L"cloud folder\\in.txt", "i");
+  constexpr DWORD kCloudTag = 0x9000001A;
+  if (!SetReparseTag(dir + L"cloud.obb", kCloudTag) || !SetReparseTag(dir + L"cloud folder", kCloudTag)) {
+    GTEST_SKIP() << "this system makes no reparse point of a placeholder's tag";
+  }
+  EXPECT_FALSE(IsLink(dir + L"cloud.obb"));
+  EXPECT_FALSE(IsLink(dir + L"cloud folder"));
+  int skipped = 0;
+  EXPECT_EQ(WalkedFiles(skipped), (std::vector<std::wstring>{L"cloud folder\\in.txt", L"cloud.obb"}));
+  EXPECT_EQ(skipped, 0);
+}
+
+// Only "file not found" and "path not found" mean that nothing is there.
+TEST_F(LinkTest, WhatCannotBeLookedAtIsNotTakenForAbsent) {
+  ASSERT_FALSE(harness::UnixPath(dir).empty()) << "the loop is a Linux link";
+  WriteBytes(L"a.obb", "a");
+  LinuxLink(L"loop", dir + L"loop");  // no system resolves a link to itself
+  bool complete = false;
+  EXPECT_EQ(ListFiles(dir, L"*.obb", complete), (std::vector<std::wstring>{dir + L"a.obb"}));
+  EXPECT_TRUE(complete);
+  complete = false;
+  EXPECT_TRUE(ListFiles(dir, L"*.none", complete).empty());
+  EXPECT_TRUE(complete) << "no match";
+  complete = false;
+  EXPECT_TRUE(ListFiles(dir + L"missing\\", L"*.obb", complete).empty());
+  EXPECT_TRUE(complete) << "no folder";
+  EXPECT_TRUE(ListFiles(dir + L"loop\\", L"*.obb", complete).empty());
+  EXPECT_FALSE(complete) << "a folder that cannot be listed";
+
+  EXPECT_EQ(StateOfPath(dir + L"loop"), PathState::Unreadable);
+  EXPECT_EQ(StateOfPath(dir + L"missing"), PathState::Absent);
+  EXPECT_EQ(StateOfPath(dir + L"missing\\deeper"), PathState::Absent);
+  EXPECT_EQ(StateOfPath(dir + L"a.obb"), PathState::File);
+  EXPECT_EQ(StateOfPath(root), PathState::Folder);
+}
+
+// Below the depth limit a walk takes nothing more, and says so.
+TEST_F(LinkTest, FoldersBeyondTheDepthLimitAreCountedNotTaken) {
+  std::wstring relative;
+  for (int level = 1; level <= kMaxWalkDepth + 5; ++level) {
+    relative += L"d\\";
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + dir + relative).c_str(), nullptr)) << level;
+  }
+  int folders = 0;
+  const int skipped = WalkFolder(
+      dir, [&folders](const std::wstring&) { ++folders; }, nullptr);
+  EXPECT_EQ(folders, kMaxWalkDepth);
+  EXPECT_EQ(skipped, 1);
+  harness::RunLinux(L"/bin/rm", L"-rf '" + Utf8ToWide(harness::UnixPath(dir + L"d")) + L"'");
 }
 
 }  // namespace

@@ -22,19 +22,45 @@ TEST(SafeFileName, ReservedNamesAndReplacedCharacters) {
       {L"CON", L"CON-1"},
       {L"nul.txt", L"nul-1.txt"},
       {L"Aux.TXT", L"Aux-1.TXT"},
-      {L"aux.tar.gz", L"aux.tar.gz"},
+      {L"aux.tar.gz", L"aux-1.tar.gz"},  // Windows reads the name up to its first dot
       {L"prn", L"prn-1"},
       {L"Prn.log", L"Prn-1.log"},
       {L"aux", L"aux-1"},
       {L"com1", L"com1-1"},
       {L"COM2.ini", L"COM2-1.ini"},
-      {L"com3", L"com3"},
-      {L"lpt1", L"lpt1"},
       {L"a:b?", L"a：b？"},
       {L"<游戏>", L"《游戏》"},
       {L"\\/*|\"", L"新建文件"},
       {L"", L"新建文件"},
       {L"游戏 v1.0.", L"游戏 v1.0."},  // blanks and end dots stay
+  });
+}
+
+// Every name Windows opens as a device instead of a file, in any case and
+// with any extension, blanks before the dot included.
+TEST(SafeFileName, EveryDeviceNameGetsItsOwnForm) {
+  std::vector<Case> cases;
+  for (const wchar_t* prefix : {L"COM", L"lpt", L"Com"}) {
+    for (const wchar_t digit : std::wstring(L"123456789\u00B9\u00B2\u00B3")) {
+      const std::wstring name = prefix + std::wstring(1, digit);
+      cases.push_back({name, name + L"-1"});
+      cases.push_back({name + L".obb", name + L"-1.obb"});
+    }
+  }
+  ExpectAll(cases);
+  ExpectAll({
+      {L"NuL", L"NuL-1"},
+      {L"cOn.tar.gz", L"cOn-1.tar.gz"},
+      {L"aux .txt", L"aux-1 .txt"},
+      {L"prn ", L"prn-1 "},
+      {L"con.", L"con-1."},
+      {L"com0", L"com0"},
+      {L"com10", L"com10"},
+      {L"lpt", L"lpt"},
+      {L"console", L"console"},
+      {L"nul1.txt", L"nul1.txt"},
+      {L"游戏.con", L"游戏.con"},
+      {L"a.aux.txt", L"a.aux.txt"},
   });
 }
 
@@ -54,7 +80,7 @@ TEST(SafeFileName, NeverNamesTheParentOrAFolderAbove) {
 
 TEST(SafeFileName, ReservedFormsCarryNoSeparators) {
   ExpectAll({
-      {L"con./../../evil", L"con.....evil"},
+      {L"con./../../evil", L"con-1.....evil"},
       {L"nul.\\x", L"nul-1.x"},
       {L"aux|com1", L"auxcom1"},
       {L"co|n", L"con-1"},  // the replaced name is what gets tested

@@ -96,10 +96,12 @@ TEST(Utf8ToWide, ReplacesEachInvalidSequenceAndKeepsTheRest) {
       {"a\x80\x80"
        "b",
        L"a" + fffd + fffd + L"b"},
-      {"\xC0\xAF", fffd + fffd},                        // overlong '/'
-      {"\xE0\x80\xAF", fffd + fffd + fffd},             // overlong, three bytes
-      {"\xED\xA0\x80", fffd + fffd + fffd},             // surrogate D800
-      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+      {"\xC0\xAF", fffd + fffd},                            // overlong '/'
+      {"\xE0\x80\xAF", fffd + fffd + fffd},                 // overlong, three bytes
+      {"\xED\xA0\x80", fffd + fffd + fffd},                 // surrogate D800
+      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},      // above U+10FFFF
+      {"\xF0\x80\x80\xAF", fffd + fffd + fffd + fffd},      // overlong, four bytes
+      {"\xC2\x80\xC3\xA9\xDF\xBF", L"\u0080\u00E9\u07FF"},  // two bytes, lowest to highest
       {"\xE4\xB8"
        "a",
        fffd + L"a"},       // cut short: one U+FFFD
@@ -115,15 +117,25 @@ TEST(Utf8ToWide, ReplacesEachInvalidSequenceAndKeepsTheRest) {
 // Bytes that arrive in pieces: every cut of inputs that hold each kind of
 // sequence, valid, broken and cut short, gives the text of the whole.
 TEST(Utf8Decoder, GivesTheWholeTextForEveryCut) {
-  const std::string inputs[] = {
-      "a\xE4\xB8\xAD\xF0\x9F\x98\x80"
-      "b",
-      "\xE4\xB8"
-      "a\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80\xC0\xAF\xFF",
-      "\xF0\x9F\x98",
+  struct Input {
+    std::string bytes;
+    std::wstring text;
   };
-  for (const std::string& bytes : inputs) {
-    const std::wstring whole = Utf8ToWide(bytes);
+  const std::wstring fffd(1, wchar_t(0xFFFD));
+  const Input inputs[] = {
+      {"a\xE4\xB8\xAD\xF0\x9F\x98\x80"
+       "b",
+       L"a中" + std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)} + L"b"},
+      {"\xE4\xB8"
+       "a\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80\xC0\xAF\xFF",
+       fffd + L"a" + std::wstring(13, wchar_t(0xFFFD))},
+      {"\xF0\x9F\x98", fffd},
+      {"\xC2\x80\xC3\xA9\xDF\xBF", L"\u0080\u00E9\u07FF"},
+      {"\xF0\x80\x80\xAF", std::wstring(4, wchar_t(0xFFFD))},
+  };
+  for (const Input& input : inputs) {
+    const std::string& bytes = input.bytes;
+    EXPECT_EQ(Utf8ToWide(bytes), input.text) << "bytes of length " << bytes.size();
     for (size_t first = 0; first <= bytes.size(); ++first) {
       for (size_t second = first; second <= bytes.size(); ++second) {
         std::wstring text;
@@ -132,7 +144,7 @@ TEST(Utf8Decoder, GivesTheWholeTextForEveryCut) {
         decoder.Append(bytes.data() + first, second - first, text);
         decoder.Append(bytes.data() + second, bytes.size() - second, text);
         decoder.Finish(text);
-        EXPECT_EQ(text, whole) << "cuts at " << first << " and " << second;
+        EXPECT_EQ(text, input.text) << "cuts at " << first << " and " << second;
       }
     }
   }

@@ -11,14 +11,19 @@
 
 namespace {
 
-bool IsBareReservedName(std::wstring name) {
-  for (wchar_t& c : name) {
+// Windows opens a device for the name up to its first dot, without the
+// blanks before it, in any case.
+bool OpensADevice(const std::wstring& name) {
+  std::wstring part = name.substr(0, name.find(L'.'));
+  while (!part.empty() && part.back() == L' ') part.pop_back();
+  for (wchar_t& c : part) {
     if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
   }
-  for (const wchar_t* reserved : {L"aux", L"com1", L"com2", L"prn", L"con", L"nul"}) {
-    if (name == reserved) return true;
+  for (const wchar_t* device : {L"aux", L"prn", L"con", L"nul"}) {
+    if (part == device) return true;
   }
-  return false;
+  return part.size() == 4 && (part.compare(0, 3, L"com") == 0 || part.compare(0, 3, L"lpt") == 0) &&
+         std::wstring(L"123456789\u00B9\u00B2\u00B3").find(part[3]) != std::wstring::npos;
 }
 
 }  // namespace
@@ -32,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (safe.find_first_of(std::wstring(L"\\/*|\":?<>") + L'\0') != std::wstring::npos) {
     abort();
   }
-  if (IsBareReservedName(safe)) {
+  if (OpensADevice(safe)) {
     abort();
   }
   return 0;
