@@ -46,8 +46,7 @@ RunFigures RunTarvel(const harness::PackageFolder& package, const std::wstring& 
     }
   }
   figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  FILETIME created, exited, kernel, user;
-  if (GetProcessTimes(process, &created, &exited, &kernel, &user)) figures.cpuSeconds = Seconds(kernel) + Seconds(user);
+  figures.cpuSeconds = CpuSeconds(process);
   CloseHandle(process);
   return figures;
 }
@@ -63,6 +62,11 @@ std::vector<harness::DataFile> ManySmallFiles(int count) {
                      harness::Bytes(32, static_cast<char>(i))});
   }
   return files;
+}
+
+double CpuSeconds(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  return GetProcessTimes(process, &created, &exited, &kernel, &user) ? Seconds(kernel) + Seconds(user) : 0;
 }
 
 double RunSeconds(const fakeadb::Run& run) { return (run.endTime - run.startTime) / 1e7; }

@@ -32,6 +32,9 @@ bool LayOutBenchPackage(harness::PackageFolder& package, const std::vector<harne
 // count small files in folders of 100 below sdcard.
 std::vector<harness::DataFile> ManySmallFiles(int count);
 
+// A process's CPU time so far, kernel and user (its children not included).
+double CpuSeconds(HANDLE process);
+
 // Seconds of a run of the simulated adb as it recorded them.
 double RunSeconds(const fakeadb::Run& run);
 // From the start of the first recorded run to the end of the last.
