@@ -9,6 +9,7 @@
 
 #include "PumpUntil.h"
 #include "platform/Application.h"
+#include "tests/harness/AddressSpaceFilled.h"
 
 namespace {
 
@@ -136,30 +137,6 @@ TEST(Thread, StartOfAThreadThatFreesItselfAtOnceNeverTouchesItAfterwards) {
   EXPECT_TRUE(PumpUntil([&] { return InstantThread::freed.load() == kThreads; }));
 }
 
-// Every free piece of a 32-bit process's address space reserved, so that no
-// thread stack fits; all of it free again when this goes.
-class AddressSpaceFull {
- public:
-  AddressSpaceFull() {
-    blocks_.reserve(1 << 16);  // the list must not need memory of its own meanwhile
-    for (SIZE_T size = SIZE_T(1) << 30; size >= 64 * 1024; size /= 2) {
-      while (blocks_.size() < blocks_.capacity()) {
-        void* block = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
-        if (!block) break;
-        blocks_.push_back(block);
-      }
-    }
-  }
-  ~AddressSpaceFull() {
-    for (void* block : blocks_) VirtualFree(block, 0, MEM_RELEASE);
-  }
-  AddressSpaceFull(const AddressSpaceFull&) = delete;
-  AddressSpaceFull& operator=(const AddressSpaceFull&) = delete;
-
- private:
-  std::vector<void*> blocks_;
-};
-
 TEST(Thread, StartReportsAThreadTheSystemCannotMake) {
   if (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit address space cannot be filled";
   std::atomic<bool> ran{false};
@@ -168,7 +145,8 @@ TEST(Thread, StartReportsAThreadTheSystemCannotMake) {
   thread->FreeOnTerminate = true;
   bool started = true;
   {
-    const AddressSpaceFull full;
+    const AddressSpaceFilled full(GetCurrentProcess());
+    ASSERT_TRUE(full.filled());
     started = thread->Start();
   }
   EXPECT_FALSE(started);
