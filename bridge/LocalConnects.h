@@ -8,9 +8,9 @@
 #include <vector>
 
 struct LocalConnectSteps {
-  std::function<void()> connectPlain;                                         // "adb connect 127.0.0.1"
+  std::function<void()> connectPlain;                                        // "adb connect 127.0.0.1"
   std::function<std::vector<int>(const std::vector<int>& ports)> listening;  // those of the ports that accept
-  std::function<void(int port)> connectPort;                                  // "adb connect 127.0.0.1:PORT"
+  std::function<void(int port)> connectPort;                                 // "adb connect 127.0.0.1:PORT"
 };
 
 // The plain connect runs while the emulator ports are probed; every port

@@ -52,11 +52,10 @@ std::wstring DeviceListText(const std::wstring& devicesOutput) {
 // port that accepts but never answers holds up no other. Whether anything
 // was attached shows in the next device list.
 void ConnectThroughAdb(const std::vector<std::wstring>& listedSerials) {
-  ConnectLocalEmulators(listedSerials, {[] { RunAdb(ConnectCommand()); },
-                                        [](const std::vector<int>& ports) {
-                                          return ListeningLocalPorts(ports, kPortProbeWaitMs);
-                                        },
-                                        [](int port) { RunAdb(ConnectPortCommand(port)); }});
+  ConnectLocalEmulators(listedSerials,
+                        {[] { RunAdb(ConnectCommand()); },
+                         [](const std::vector<int>& ports) { return ListeningLocalPorts(ports, kPortProbeWaitMs); },
+                         [](int port) { RunAdb(ConnectPortCommand(port)); }});
 }
 
 }  // namespace
@@ -81,7 +80,8 @@ std::wstring AcquireDevice() {
     }
     return DeviceListText(output);
   };
-  return AcquireFromDeviceLists(listDevices, [&firstListed] { ConnectThroughAdb(firstListed); }, devicePicker);
+  return AcquireFromDeviceLists(
+      listDevices, [&firstListed] { ConnectThroughAdb(firstListed); }, devicePicker);
 }
 
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder) {

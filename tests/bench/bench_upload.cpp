@@ -41,8 +41,9 @@ int wmain() {
     plainSeconds += PlainRunSeconds(package.path() + L"adb.exe", run.commandLine, package.path());
   const double plainCpu = bench::CpuSeconds(GetCurrentProcess()) - plainCpuBefore;
 
-  std::printf("upload of %d files: %zu adb runs, job %.2f s, plain loop %.2f s, Tarvel CPU %.2f s, plain loop CPU %.2f s\n",
-              kFiles, runs.size(), jobSeconds, plainSeconds, job.cpuSeconds, plainCpu);
+  std::printf(
+      "upload of %d files: %zu adb runs, job %.2f s, plain loop %.2f s, Tarvel CPU %.2f s, plain loop CPU %.2f s\n",
+      kFiles, runs.size(), jobSeconds, plainSeconds, job.cpuSeconds, plainCpu);
   const double ratio = jobSeconds / plainSeconds;
   bench::Report("upload overhead (job / plain runs)", ratio, "", "<= 1.10", ratio <= 1.10);
   const double cpuPerRun = job.cpuSeconds * 1000 / runs.size();

@@ -89,15 +89,17 @@ void SlowConnect(std::atomic<bool>& ended) {
 TEST(ConnectLocalEmulators, AFaultHalfwayStillWaitsForEveryStartedConnect) {
   // The probe fails while the plain connect runs.
   std::atomic<bool> plainEnded{false};
-  ConnectLocalEmulators({}, {[&] { SlowConnect(plainEnded); },
-                             [](const Ports&) -> Ports { throw std::bad_alloc(); },
+  ConnectLocalEmulators({}, {[&] { SlowConnect(plainEnded); }, [](const Ports&) -> Ports { throw std::bad_alloc(); },
                              [](int) { FAIL() << "no port was found"; }});
   EXPECT_TRUE(plainEnded);
 
   // One port's connect fails; the others still run, and all have ended.
   std::atomic<int> ended{0};
   std::atomic<bool> slowEnded{false};
-  ConnectLocalEmulators({}, {[] {}, [](const Ports&) { return Ports{7555, 62001, 21503}; },
+  ConnectLocalEmulators({}, {[] {},
+                             [](const Ports&) {
+                               return Ports{7555, 62001, 21503};
+                             },
                              [&](int port) {
                                if (port == 62001) throw std::runtime_error("adb went away");
                                if (port == 21503) SlowConnect(slowEnded);
