@@ -12,6 +12,7 @@
 
 #include "bridge/AdbCommands.h"
 #include "bridge/AdbOutput.h"
+#include "bridge/AdbServer.h"
 #include "bridge/EmulatorPorts.h"
 #include "bridge/PortProbe.h"
 #include "support/qvFiles.h"
@@ -53,7 +54,7 @@ void RunAlongside(std::vector<std::thread>& threads, Work work) {
 void SetDevicePicker(DevicePicker picker) { devicePicker = std::move(picker); }
 
 std::wstring RunAdb(const std::wstring& commandLine) {
-  return RunCaptured(AdbPath, commandLine, ExtractFilePath(AdbPath));
+  return RunCapturedWithEnvironment(AdbPath, commandLine, ExtractFilePath(AdbPath), AdbRunEnvironment());
 }
 
 std::wstring ListDevices() {
@@ -74,9 +75,13 @@ void ConnectLocalEmulator() {
   for (const int port : ListeningLocalPorts(EmulatorPorts(), kPortProbeWaitMs)) {
     RunAlongside(connects, [port] { RunAdb(ConnectPortCommand(port)); });
   }
+  for (const int port : ForeignServerDevicePorts()) {
+    RunAlongside(connects, [port] { RunAdb(ConnectPortCommand(port)); });
+  }
   for (auto& connect : connects) {
     connect.join();
   }
+  ShareUserPortForForeignUsbDevice([] { return ListDevices().empty(); });
 }
 
 std::wstring SelectDevice() { return SelectFromDeviceList(ListDevices(), devicePicker); }
