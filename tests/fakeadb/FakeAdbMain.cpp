@@ -573,6 +573,13 @@ int FakeAdb::Main() {
     return 0;
   }
   if (command == L"devices") return Devices(i);
+  if (command == L"version") {
+    // As adb.exe 1.0.40 prints it; no server is needed for it.
+    Out(L"Android Debug Bridge version 1.0.40");
+    Out(L"Version 4986621");
+    Out(L"Installed as " + ExePath());
+    return 0;
+  }
   if (command == L"connect") return Connect(i);
   if (command == L"shell" || command == L"push" || command == L"install") {
     StartServer();
