@@ -24,55 +24,34 @@
 #include "bridge/AdbServer.h"
 #include "bridge/UnitAdb.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
+#include "tests/fakeadb/LocalListener.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class Work>
-double Time(Work work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
+using bench::Median;
 // An adb server of another version as far as "host:version" goes.
 class OtherVersionServer {
  public:
-  OtherVersionServer() {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, SOMAXCONN) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return;
-    }
-    port_ = ntohs(address.sin_port);
+  OtherVersionServer() : listener_({0}) {
+    if (port() == 0) return;
     thread_ = std::thread([this] { Serve(); });
   }
   ~OtherVersionServer() {
     stop_ = true;
-    closesocket(listener_);
+    listener_.Knock();
     if (thread_.joinable()) thread_.join();
-    WSACleanup();
   }
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
 
  private:
   void Serve() {
     while (!stop_) {
-      const SOCKET client = accept(listener_, nullptr, nullptr);
+      const SOCKET client = accept(listener_.handle(), nullptr, nullptr);
       if (client == INVALID_SOCKET) return;
+      if (stop_) {
+        closesocket(client);
+        return;
+      }
       char request[64];
       int got = 0;
       while (got < 16) {
@@ -86,24 +65,13 @@ class OtherVersionServer {
     }
   }
 
-  SOCKET listener_ = INVALID_SOCKET;
-  int port_ = 0;
+  fakeadb::LocalListener listener_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 
 // A port where nothing listens: one that was just free.
-int FreePort() {
-  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int length = sizeof address;
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  closesocket(s);
-  return ntohs(address.sin_port);
-}
+int FreePort() { return fakeadb::LocalListener({0}).port(); }
 
 }  // namespace
 
@@ -136,15 +104,15 @@ int wmain() {
   bool foreignSeen = true, nothingSeen = true;
   RunAdb(DevicesCommand());  // the first run pays for loading the simulator
   for (int i = 0; i < rounds; ++i) {
-    adbRun.push_back(Time([] { RunAdb(DevicesCommand()); }));
+    adbRun.push_back(bench::TimeSeconds([] { RunAdb(DevicesCommand()); }));
 
     SetEnvironmentVariableW(L"ANDROID_ADB_SERVER_PORT", std::to_wstring(FreePort()).c_str());
     ServerChoice choice;
-    nothing.push_back(Time([&choice] { choice = ChooseAdbServer(); }));
+    nothing.push_back(bench::TimeSeconds([&choice] { choice = ChooseAdbServer(); }));
     nothingSeen = nothingSeen && !choice.ownPort;
 
     SetEnvironmentVariableW(L"ANDROID_ADB_SERVER_PORT", std::to_wstring(other.port()).c_str());
-    foreign.push_back(Time([&choice] { choice = ChooseAdbServer(); }));
+    foreign.push_back(bench::TimeSeconds([&choice] { choice = ChooseAdbServer(); }));
     foreignSeen = foreignSeen && choice.ownPort && choice.foreignAdb;
   }
   fakeadb::ClearState(folder);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bridge/AdbServerQuery.h"
+#include "tests/fakeadb/LocalListener.h"
 
 namespace {
 
@@ -22,21 +24,10 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // after a pause, then the connection ends (or is held open while this lives).
 class ScriptedListener {
  public:
-  ScriptedListener(std::vector<std::string> pieces, bool holdOpen) {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int length = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 4);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+  ScriptedListener(std::vector<std::string> pieces, bool holdOpen) : listener_({0}) {
     thread_ = std::thread([this, pieces, holdOpen] {
-      client_ = accept(listener_, nullptr, nullptr);
-      if (client_ == INVALID_SOCKET) return;
+      client_ = accept(listener_.handle(), nullptr, nullptr);
+      if (client_ == INVALID_SOCKET || done_) return;
       char buffer[256];
       const int n = recv(client_, buffer, sizeof buffer, 0);
       if (n > 0) request_.assign(buffer, static_cast<size_t>(n));
@@ -51,27 +42,24 @@ class ScriptedListener {
     });
   }
   ~ScriptedListener() {
-    closesocket(listener_);
+    done_ = true;
+    listener_.Knock();  // in case nobody came
     thread_.join();
     if (client_ != INVALID_SOCKET) closesocket(client_);
-    WSACleanup();
   }
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   const std::string& request() const { return request_; }
 
  private:
-  SOCKET listener_ = INVALID_SOCKET;
+  fakeadb::LocalListener listener_;
+  std::atomic<bool> done_{false};
   SOCKET client_ = INVALID_SOCKET;
-  int port_ = 0;
   std::string request_;
   std::thread thread_;
 };
 
 // A port where nothing listens: one that was just free.
-int FreePort() {
-  const ScriptedListener taken({}, false);
-  return taken.port();
-}
+int FreePort() { return fakeadb::LocalListener({0}).port(); }
 
 }  // namespace
 

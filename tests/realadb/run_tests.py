@@ -286,20 +286,16 @@ def main():
         print("realadb: FAILED: tools/setup-real-adb")
         return 1
 
-    discover_port = None
-    if args.discover:
-        discover_port = next((port for port in DISCOVER_PORTS if port_free(port)), None)
-        if discover_port is None:
-            print("realadb: SKIPPED: every emulator port this test can use is in use here: %s" %
-                  ", ".join(map(str, DISCOVER_PORTS)))
-            return SKIPPED
-    foreign_device_port = None
-    if args.foreign_device:
-        foreign_device_port = next((port for port in FOREIGN_DEVICE_PORTS if port_free(port)), None)
-        if foreign_device_port is None:
+    ports = {}
+    for wanted, candidates in ((args.discover, DISCOVER_PORTS), (args.foreign_device, FOREIGN_DEVICE_PORTS)):
+        if not wanted:
+            continue
+        ports[wanted] = next((port for port in candidates if port_free(port)), None)
+        if ports[wanted] is None:
             print("realadb: SKIPPED: every port this test can use is in use here: %s" %
-                  ", ".join(map(str, FOREIGN_DEVICE_PORTS)))
+                  ", ".join(map(str, candidates)))
             return SKIPPED
+    discover_port, foreign_device_port = ports.get(args.discover), ports.get(args.foreign_device)
     if args.foreign_server and not os.access(args.foreign_server, os.X_OK):
         print("realadb: FAILED: %s is not there (tools/setup-real-adb installs Debian's adb)" % args.foreign_server)
         return 1
