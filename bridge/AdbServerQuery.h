@@ -8,7 +8,8 @@
 #include "bridge/AdbServerPort.h"
 
 // A local server accepts within a millisecond; a refused connect takes
-// about a second on Windows, which this bounds.
+// about a second on Windows, which this bounds when the table of listening
+// sockets cannot rule the port out.
 constexpr int kServerConnectWaitMs = 100;
 // An adb server answers at once; a program that accepts and never answers
 // costs this once.

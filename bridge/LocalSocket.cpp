@@ -23,20 +23,20 @@ bool StartLocalConnect(const Socket& socket, int port) {
   return WSAGetLastError() == WSAEWOULDBLOCK;
 }
 
-Socket ConnectLocal(int port, int waitMs) {
-  Socket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-  if (!StartLocalConnect(s, port)) return Socket();
+ConnectState WaitConnect(const Socket& socket, int waitMs) {
   // Windows reports a finished connect as writable, a failed one as an exception.
   fd_set writable, failed;
   FD_ZERO(&writable);
   FD_ZERO(&failed);
-  FD_SET(s.get(), &writable);
-  FD_SET(s.get(), &failed);
+  FD_SET(socket.get(), &writable);
+  FD_SET(socket.get(), &failed);
   timeval timeout = {waitMs / 1000, (waitMs % 1000) * 1000};
-  if (select(0, nullptr, &writable, &failed, &timeout) <= 0 || !FD_ISSET(s.get(), &writable)) return Socket();
+  const int ready = select(0, nullptr, &writable, &failed, &timeout);
+  if (ready == 0) return ConnectState::Pending;
+  if (ready < 0 || !FD_ISSET(socket.get(), &writable)) return ConnectState::Failed;
   int error = 0;
   int length = sizeof error;
-  if (getsockopt(s.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0 || error != 0)
-    return Socket();
-  return s;
+  const bool ok =
+      getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) == 0 && error == 0;
+  return ok ? ConnectState::Connected : ConnectState::Failed;
 }

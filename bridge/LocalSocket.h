@@ -31,6 +31,6 @@ using Socket = HandleOwner<SocketKind>;
 // without waiting for it; false when it cannot even start.
 bool StartLocalConnect(const Socket& socket, int port);
 
-// A connected socket to 127.0.0.1:port (non-blocking), or none when nothing
-// accepted within waitMs. Needs a WinsockSession.
-Socket ConnectLocal(int port, int waitMs);
+enum class ConnectState { Connected, Failed, Pending };
+// Waits at most waitMs for a started connect to end.
+ConnectState WaitConnect(const Socket& socket, int waitMs);
