@@ -29,10 +29,13 @@ struct UserPort {
   int port = kDefaultAdbServerPort;
   // The user's value is no port at all, which adb refuses for every command.
   bool invalid = false;
+  // ADB_SERVER_SOCKET names the server, before any port: adb's runs stay as they are.
+  bool socketNamed = false;
 };
 
 UserPort ReadUserPort() {
   UserPort user;
+  user.socketNamed = GetEnvironmentVariableW(L"ADB_SERVER_SOCKET", nullptr, 0) > 1;
   wchar_t value[32] = {};
   const DWORD length = GetEnvironmentVariableW(kPortVariable, value, 32);
   if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return user;
@@ -46,7 +49,7 @@ UserPort ReadUserPort() {
 }
 
 std::wstring EnvironmentForPort(const UserPort& user, int port) {
-  if (port == user.port && !user.invalid) return std::wstring();
+  if (user.socketNamed || (port == user.port && !user.invalid)) return std::wstring();
   return EnvironmentWith(OwnEnvironment(), kPortVariable, std::to_wstring(port));
 }
 
@@ -57,6 +60,7 @@ int OurAdbVersion(const UserPort& user) {
 }
 
 ServerChoice Choose(const UserPort& user) {
+  if (user.socketNamed) return ServerChoice{user.port, false, false};
   return ChooseAdbServerPort(user.port, AskServerVersion, [&user] { return OurAdbVersion(user); });
 }
 
