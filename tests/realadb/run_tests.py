@@ -389,6 +389,11 @@ def main():
             if poller.killing():
                 print("realadb: FAILED: the other version's client printed \"killing\": %s" % poller.killing()[0])
                 status = status or 1
+            held = devices.info.get(args.discover or args.foreign_device)
+            if held and "%s\tdevice" % held["serial"] not in (poller.outputs or [""])[-1]:
+                print("realadb: FAILED: the other server no longer lists %s: %s" %
+                      (held["serial"], (poller.outputs or ["(no answer)"])[-1]))
+                status = status or 1
         if foreign_server is not None and foreign_server.poll() is not None:
             print("realadb: FAILED: the other version's adb server (process %d) has ended" % foreign_server.pid)
             status = status or 1
