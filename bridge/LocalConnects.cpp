@@ -61,6 +61,11 @@ void ConnectLocalEmulators(const std::vector<std::wstring>& listedSerials, const
     for (const int port : steps.listening(unlisted)) {
       connects.Run([&steps, port] { steps.connectPort(port); });
     }
+    if (steps.morePorts) {
+      for (const int port : steps.morePorts()) {
+        if (!AttachedByAdbServer(port, listedSerials)) connects.Run([&steps, port] { steps.connectPort(port); });
+      }
+    }
   } catch (...) {
     // Every connect has ended here; what they attached shows in the next list.
   }

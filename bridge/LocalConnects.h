@@ -11,6 +11,9 @@ struct LocalConnectSteps {
   std::function<void()> connectPlain;                                        // "adb connect 127.0.0.1"
   std::function<std::vector<int>(const std::vector<int>& ports)> listening;  // those of the ports that accept
   std::function<void(int port)> connectPort;                                 // "adb connect 127.0.0.1:PORT"
+  // Ports beyond the table that are worth a connect without a probe (those
+  // another program's adb server holds); none when not set.
+  std::function<std::vector<int>()> morePorts;
 };
 
 // The plain connect runs while the emulator ports are probed; every port

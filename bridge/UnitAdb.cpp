@@ -10,6 +10,7 @@
 
 #include "bridge/AdbCommands.h"
 #include "bridge/AdbOutput.h"
+#include "bridge/AdbServer.h"
 #include "bridge/EmulatorPorts.h"
 #include "bridge/LocalConnects.h"
 #include "bridge/PortProbe.h"
@@ -35,7 +36,7 @@ constexpr int kPortProbeWaitMs = 200;
 void SetDevicePicker(DevicePicker picker) { devicePicker = std::move(picker); }
 
 std::wstring RunAdb(const std::wstring& commandLine) {
-  return RunCaptured(AdbPath, commandLine, ExtractFilePath(AdbPath));
+  return RunCapturedWithEnvironment(AdbPath, commandLine, ExtractFilePath(AdbPath), AdbRunEnvironment());
 }
 
 namespace {
@@ -49,13 +50,15 @@ std::wstring DeviceListText(const std::wstring& devicesOutput) {
 }
 
 // Only a port that accepts gets an "adb connect", all of them at once, so a
-// port that accepts but never answers holds up no other. Whether anything
-// was attached shows in the next device list.
+// port that accepts but never answers holds up no other; so do the emulators
+// that another program's adb server holds. Whether anything was attached
+// shows in the next device list.
 void ConnectThroughAdb(const std::vector<std::wstring>& listedSerials) {
   ConnectLocalEmulators(listedSerials,
                         {[] { RunAdb(ConnectCommand()); },
                          [](const std::vector<int>& ports) { return ListeningLocalPorts(ports, kPortProbeWaitMs); },
-                         [](int port) { RunAdb(ConnectPortCommand(port)); }});
+                         [](int port) { RunAdb(ConnectPortCommand(port)); }, ForeignServerDevicePorts});
+  ShareUserPortForForeignUsbDevice([] { return ListDevices().empty(); });
 }
 
 }  // namespace

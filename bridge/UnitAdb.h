@@ -13,6 +13,10 @@ void SetDevicePicker(DevicePicker picker);
 
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
                          const std::wstring& workingFolder);
+// The same with this environment block for the child (see EnvironmentWith);
+// empty: the program's own.
+std::wstring RunCapturedWithEnvironment(const std::wstring& application, const std::wstring& commandLine,
+                                        const std::wstring& workingFolder, const std::wstring& environment);
 std::wstring RunAdb(const std::wstring& commandLine);
 std::wstring ListDevices();
 void ConnectLocalEmulator();

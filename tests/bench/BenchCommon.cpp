@@ -7,6 +7,11 @@
 
 namespace bench {
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void Report(const char* name, double value, const char* unit, const char* goal, bool met) {
   std::printf("%-44s %12.3f %-6s (goal %s)  %s\n", name, value, unit, goal, met ? "met" : "NOT MET");
   std::fflush(stdout);

@@ -11,29 +11,14 @@
 
 namespace {
 
-constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
-constexpr wchar_t kConfirm[] = L"本操作可能会耗费比较长的时间,请耐心等待.";
-
 class JobsRealAdbTest : public RealAdbJobTest {
  protected:
   JobsRealAdbTest() : RealAdbJobTest("phone") {}
 };
 
 TEST_F(JobsRealAdbTest, InstallButtonInstallsTheApkAndUploadsEveryFile) {
-  ASSERT_TRUE(run.Start(package));
-  HWND window = run.WaitWindow(harness::MainCaption(), 30000);
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(drive::ClickButton(window, kInstallButton));
-  drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, 30000));
-  ASSERT_EQ(box.text, kConfirm);
-  ASSERT_TRUE(harness::Answer(box, IDOK));
-
-  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
-  EXPECT_EQ(box.text, L"安装成功。");
-  EXPECT_EQ(box.icon, drive::BoxIcon::Information);
-  ASSERT_TRUE(harness::Answer(box, IDOK));
-  EXPECT_EQ(run.CloseAndWait(window), 0);
+  ExpectInstallButtonToSucceed();
+  if (HasFatalFailure()) return;
 
   // pm got the APK's own bytes through adb's push install, under a name
   // adb kept whole, and adb removed its copy from the device.
