@@ -36,7 +36,13 @@ void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
   auto worker = new qvThread2(info);
   worker->SetOnRun([this](TThread* sender, const qvThreadInfo& threadInfo) { RunInstallJob(sender, threadInfo); });
   worker->FreeOnTerminate = true;
-  worker->Start();
+  if (!worker->Start()) {
+    // No thread for the job (the system is out of them): it never ran, so it
+    // cannot free itself, and the install has failed.
+    delete worker;
+    SetStatusText(L"状态:安装失败");
+    Application.ShowMessage(L"安装失败。", MB_ICONWARNING | MB_OK);
+  }
 }
 
 void TfrmMainApk::RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo) {

@@ -31,7 +31,15 @@ void TfrmState::Timer1Timer(TObject* /*Sender*/) {
   worker->SetOnRun([this](TThread* sender, const qvThreadInfo& threadInfo) { RunInstallJob(sender, threadInfo); });
   worker->OnTerminate = [this](TObject* sender) { CloseWhenDone(sender); };
   worker->FreeOnTerminate = true;
-  worker->Start();
+  if (!worker->Start()) {
+    // No thread for the job (the system is out of them): it never ran, so it
+    // cannot free itself; the window ends as after a failed upload.
+    delete worker;
+    Application.ShowMessage(L"安装失败。", MB_ICONINFORMATION | MB_OK);
+    SetStatusText(L"状态:完成操作。");
+    OpenTutorial();
+    Close();
+  }
 }
 
 void TfrmState::RunInstallJob(TThread* ASender, const qvThreadInfo& /*ThreadInfo*/) {

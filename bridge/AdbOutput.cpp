@@ -15,17 +15,31 @@ bool EndsWith(const std::wstring& text, const wchar_t* suffix) {
 
 }  // namespace
 
-std::vector<std::wstring> ParseDeviceList(const std::wstring& output) {
+namespace {
+
+// The serials of the device lines whose state passes the test.
+template <class StateTest>
+std::vector<std::wstring> SerialsInState(const std::wstring& output, StateTest inState) {
   std::vector<std::wstring> serials;
   // A line ends at a lone CR too, so "\r\r\n" leaves no CR behind. The
   // output may be large; its lines are looked at in place.
-  ForEachLine(output, [&serials](std::wstring_view line) {
+  ForEachLine(output, [&serials, &inState](std::wstring_view line) {
     const size_t tab = line.find(L'\t');
-    if (tab != std::wstring_view::npos && tab != 0 && line.substr(tab + 1) == L"device") {
+    if (tab != std::wstring_view::npos && tab != 0 && inState(line.substr(tab + 1))) {
       serials.emplace_back(line.substr(0, tab));
     }
   });
   return serials;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ParseDeviceList(const std::wstring& output) {
+  return SerialsInState(output, [](std::wstring_view state) { return state == L"device"; });
+}
+
+std::vector<std::wstring> ParseListedSerials(const std::wstring& output) {
+  return SerialsInState(output, [](std::wstring_view) { return true; });
 }
 
 bool PushSucceeded(const std::wstring& output) {

@@ -10,6 +10,10 @@
 // not devices.
 std::vector<std::wstring> ParseDeviceList(const std::wstring& output);
 
+// Every serial of "adb devices", whatever its state ("SERIAL<TAB>STATE"
+// lines with a non-empty serial), in adb's order.
+std::vector<std::wstring> ParseListedSerials(const std::wstring& output);
+
 // adb's push summary ("... (N bytes in T s)"; for an empty file adb 1.0.40
 // prints only "LOCAL: 1 file pushed.") is printed also when the copy failed
 // and its error line follows, so success also needs no error line.

@@ -66,7 +66,7 @@ bool CreateOutputPipe(UniqueHandle& readEnd, UniqueHandle& writeEnd) {
 // Starts the child with only the listed handles inherited; the console input
 // handle is left out when Windows refuses it in the list (Windows 7).
 bool StartChild(const std::wstring& application, const std::wstring& commandLine, const std::wstring& workingFolder,
-                HANDLE output, HANDLE input, PROCESS_INFORMATION& pi) {
+                const std::wstring& environment, HANDLE output, HANDLE input, PROCESS_INFORMATION& pi) {
   std::vector<HANDLE> inherited = {output};
   if (input) inherited.push_back(input);
   AttributeList attributes(inherited);
@@ -83,9 +83,11 @@ bool StartChild(const std::wstring& application, const std::wstring& commandLine
 
   std::wstring buffer = commandLine;  // CreateProcessW may write into it
   buffer.push_back(L'\0');
+  std::wstring block = environment;  // CreateProcessW wants it modifiable too
   return CreateProcessW(application.c_str(), &buffer[0], nullptr, nullptr, TRUE,
-                        CREATE_NEW_CONSOLE | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &si.StartupInfo, &pi) != 0;
+                        CREATE_NEW_CONSOLE | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
+                        block.empty() ? nullptr : &block[0], workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                        &si.StartupInfo, &pi) != 0;
 }
 
 // Reads until the child has ended and no byte is waiting. A grandchild that
@@ -143,11 +145,17 @@ std::wstring Drain(HANDLE pipe, HANDLE process, const OutputSink& onOutput) {
 
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
                          const std::wstring& workingFolder) {
-  return RunCaptured(application, commandLine, workingFolder, OutputSink());
+  return RunCapturedWithEnvironment(application, commandLine, workingFolder, std::wstring(), OutputSink());
 }
 
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
                          const std::wstring& workingFolder, const OutputSink& onOutput) {
+  return RunCapturedWithEnvironment(application, commandLine, workingFolder, std::wstring(), onOutput);
+}
+
+std::wstring RunCapturedWithEnvironment(const std::wstring& application, const std::wstring& commandLine,
+                                        const std::wstring& workingFolder, const std::wstring& environment,
+                                        const OutputSink& onOutput) {
   UniqueHandle readEnd, writeEnd;
   if (!CreateOutputPipe(readEnd, writeEnd)) return std::wstring();
 
@@ -163,10 +171,10 @@ std::wstring RunCaptured(const std::wstring& application, const std::wstring& co
   }
 
   PROCESS_INFORMATION pi = {};
-  bool started = StartChild(application, commandLine, workingFolder, writeEnd.get(), input.get(), pi);
+  bool started = StartChild(application, commandLine, workingFolder, environment, writeEnd.get(), input.get(), pi);
   if (!started && input) {
     input.reset();
-    started = StartChild(application, commandLine, workingFolder, writeEnd.get(), nullptr, pi);
+    started = StartChild(application, commandLine, workingFolder, environment, writeEnd.get(), nullptr, pi);
   }
   // Only the child may hold the write end now, so the pipe breaks when it is done.
   writeEnd.reset();

@@ -32,6 +32,13 @@ std::vector<int> EmulatorPorts() {
   return ports;
 }
 
+bool AttachedByAdbServer(int port, const std::vector<std::wstring>& listedSerials) {
+  constexpr int kFirstScanned = 5555, kLastScanned = 5585;
+  if (port < kFirstScanned || port > kLastScanned || (port - kFirstScanned) % 2 != 0) return false;
+  const std::wstring serial = L"emulator-" + std::to_wstring(port - 1);
+  return std::find(listedSerials.begin(), listedSerials.end(), serial) != listedSerials.end();
+}
+
 std::wstring ConnectPortCommand(int port) {
   return JoinCommandLine({L"adb", L"connect", L"127.0.0.1:" + std::to_wstring(port)});
 }

@@ -21,5 +21,12 @@ const std::vector<EmulatorPortFamily>& EmulatorPortFamilies();
 // "adb connect 127.0.0.1" tries that one).
 std::vector<int> EmulatorPorts();
 
+// True when one of the serials (adb's device list, any state) is the entry
+// that adb's own server makes for the emulator on this port: it attaches
+// every emulator whose adb port is 5555, 5557 ... 5585 as "emulator-" + the
+// port below (its console port). Attaching such a port again would list one
+// emulator twice.
+bool AttachedByAdbServer(int port, const std::vector<std::wstring>& listedSerials);
+
 // "adb connect 127.0.0.1:PORT".
 std::wstring ConnectPortCommand(int port);

@@ -2,56 +2,17 @@
 // Room for every port of the emulator table in one set.
 #define FD_SETSIZE 256
 #include <winsock2.h>
-#include <ws2tcpip.h>
 
+#include "bridge/LocalSocket.h"
 #include "bridge/PortProbe.h"
-#include "support/qvHandles.h"
 
 namespace {
-
-class WinsockSession {
- public:
-  WinsockSession() {
-    WSADATA data;
-    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }
-  ~WinsockSession() {
-    if (started_) WSACleanup();
-  }
-  WinsockSession(const WinsockSession&) = delete;
-  WinsockSession& operator=(const WinsockSession&) = delete;
-  bool started() const { return started_; }
-
- private:
-  bool started_ = false;
-};
-
-struct SocketKind {
-  using Value = SOCKET;
-  static Value None() { return INVALID_SOCKET; }
-  static bool IsSet(Value s) { return s != INVALID_SOCKET; }
-  static bool Close(Value s) { return closesocket(s) == 0; }
-};
-using Socket = HandleOwner<SocketKind>;
 
 struct Attempt {
   int port;
   Socket socket;
   bool accepted = false;
 };
-
-// Starts a connect without waiting for it; false when it cannot even start.
-bool StartConnect(const Socket& socket, int port) {
-  if (socket.get() == INVALID_SOCKET) return false;
-  u_long nonBlocking = 1;
-  if (ioctlsocket(socket.get(), FIONBIO, &nonBlocking) != 0) return false;
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<u_short>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
-  return WSAGetLastError() == WSAEWOULDBLOCK;
-}
 
 }  // namespace
 
@@ -71,7 +32,7 @@ std::vector<int> ListeningLocalPorts(const std::vector<int>& ports, int waitMs) 
   std::vector<Attempt> pending;
   for (const int port : ports) {
     Attempt attempt{port, Socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP))};
-    if (StartConnect(attempt.socket, port)) pending.push_back(std::move(attempt));
+    if (StartLocalConnect(attempt.socket, port)) pending.push_back(std::move(attempt));
   }
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitMs);
   size_t open = pending.size();

@@ -6,15 +6,15 @@
 
 #include <cstdint>
 #include <cwchar>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "bridge/AdbCommands.h"
 #include "bridge/AdbOutput.h"
+#include "bridge/AdbServer.h"
 #include "bridge/DeviceSpace.h"
 #include "bridge/EmulatorPorts.h"
+#include "bridge/LocalConnects.h"
 #include "bridge/PortProbe.h"
 #include "bridge/PushProgress.h"
 #include "support/qvFiles.h"
@@ -34,61 +34,65 @@ DevicePicker devicePicker;
 // A local port that listens accepts within a millisecond; this covers a busy machine.
 constexpr int kPortProbeWaitMs = 200;
 
-// Runs the work on a thread of its own, or here when no thread can be had.
-// Nothing the work throws leaves its thread: that would end the program.
-template <class Work>
-void RunAlongside(std::vector<std::thread>& threads, Work work) {
-  const auto guarded = [work] {
-    try {
-      work();
-    } catch (...) {
-    }
-  };
-  try {
-    threads.emplace_back(guarded);
-  } catch (const std::system_error&) {
-    guarded();
-  }
-}
-
 }  // namespace
 
 void SetDevicePicker(DevicePicker picker) { devicePicker = std::move(picker); }
 
 std::wstring RunAdb(const std::wstring& commandLine) {
-  return RunCaptured(AdbPath, commandLine, ExtractFilePath(AdbPath));
+  return RunCapturedWithEnvironment(AdbPath, commandLine, ExtractFilePath(AdbPath), AdbRunEnvironment());
 }
 
 std::wstring RunAdb(const std::wstring& commandLine, const OutputSink& onOutput) {
-  return RunCaptured(AdbPath, commandLine, ExtractFilePath(AdbPath), onOutput);
+  return RunCapturedWithEnvironment(AdbPath, commandLine, ExtractFilePath(AdbPath), AdbRunEnvironment(), onOutput);
 }
 
-std::wstring ListDevices() {
+namespace {
+
+std::wstring DeviceListText(const std::wstring& devicesOutput) {
   std::wstring list;
-  for (const auto& serial : ParseDeviceList(RunAdb(DevicesCommand()))) {
+  for (const auto& serial : ParseDeviceList(devicesOutput)) {
     list += serial + L"\r\n";
   }
   return list;
 }
 
-void ConnectLocalEmulator() {
-  // The plain connect (port 5555) runs while the other emulators' ports are
-  // probed; only a port that accepts gets an "adb connect", all of them at
-  // once, so a port that accepts but never answers holds up no other.
-  // Whether anything was attached shows in the next device list.
-  std::vector<std::thread> connects;
-  RunAlongside(connects, [] { RunAdb(ConnectCommand()); });
-  for (const int port : ListeningLocalPorts(EmulatorPorts(), kPortProbeWaitMs)) {
-    RunAlongside(connects, [port] { RunAdb(ConnectPortCommand(port)); });
-  }
-  for (auto& connect : connects) {
-    connect.join();
-  }
+// Only a port that accepts gets an "adb connect", all of them at once, so a
+// port that accepts but never answers holds up no other; so do the emulators
+// that another program's adb server holds. Whether anything was attached
+// shows in the next device list.
+void ConnectThroughAdb(const std::vector<std::wstring>& listedSerials) {
+  ConnectLocalEmulators(listedSerials,
+                        {[] { RunAdb(ConnectCommand()); },
+                         [](const std::vector<int>& ports) { return ListeningLocalPorts(ports, kPortProbeWaitMs); },
+                         [](int port) { RunAdb(ConnectPortCommand(port)); }, ForeignServerDevicePorts});
+  ShareUserPortForForeignUsbDevice([] { return ListDevices().empty(); });
 }
+
+}  // namespace
+
+std::wstring ListDevices() { return DeviceListText(RunAdb(DevicesCommand())); }
+
+void ConnectLocalEmulator() { ConnectThroughAdb({}); }
 
 std::wstring SelectDevice() { return SelectFromDeviceList(ListDevices(), devicePicker); }
 
-std::wstring AcquireDevice() { return AcquireFromDeviceLists(ListDevices, ConnectLocalEmulator, devicePicker); }
+std::wstring AcquireDevice() {
+  // The connect step leaves alone the emulators that the first list holds in
+  // any state (one still booting, say): attached again under their port, one
+  // emulator would be two devices from then on.
+  std::vector<std::wstring> firstListed;
+  bool looked = false;
+  const auto listDevices = [&firstListed, &looked] {
+    const std::wstring output = RunAdb(DevicesCommand());
+    if (!looked) {
+      firstListed = ParseListedSerials(output);
+      looked = true;
+    }
+    return DeviceListText(output);
+  };
+  return AcquireFromDeviceLists(
+      listDevices, [&firstListed] { ConnectThroughAdb(firstListed); }, devicePicker);
+}
 
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder) {
   const std::wstring deviceFolder = L"/sdcard" + folder;

@@ -22,6 +22,11 @@ std::wstring RunCaptured(const std::wstring& application, const std::wstring& co
 using OutputSink = std::function<void(std::wstring_view piece)>;
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
                          const std::wstring& workingFolder, const OutputSink& onOutput);
+// The same with this environment block for the child (see EnvironmentWith);
+// empty: the program's own.
+std::wstring RunCapturedWithEnvironment(const std::wstring& application, const std::wstring& commandLine,
+                                        const std::wstring& workingFolder, const std::wstring& environment,
+                                        const OutputSink& onOutput = OutputSink());
 std::wstring RunAdb(const std::wstring& commandLine);
 std::wstring RunAdb(const std::wstring& commandLine, const OutputSink& onOutput);
 std::wstring ListDevices();

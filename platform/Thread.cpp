@@ -7,14 +7,21 @@ TThread::~TThread() {
   if (handle_) WaitFor();
 }
 
-void TThread::Start() {
-  if (handle_) return;  // a thread runs once
+bool TThread::Start() {
+  if (handle_) return true;  // a thread runs once
   // The handle is stored before the thread runs: one that frees itself may be
   // gone the moment it runs, so nothing here touches this object after that.
   const HANDLE handle = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
-  if (!handle) return;
+  if (!handle) return false;
   handle_.reset(handle);
-  ResumeThread(handle);
+  if (ResumeThread(handle) == static_cast<DWORD>(-1)) {
+    // It never ran a line of ours: end it before the caller takes the object back.
+    TerminateThread(handle, 0);
+    WaitForSingleObject(handle, INFINITE);
+    handle_.reset();
+    return false;
+  }
+  return true;
 }
 
 DWORD WINAPI TThread::ThreadProc(void* parameter) {

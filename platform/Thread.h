@@ -16,7 +16,10 @@ class TThread : public TObject {
   // Waits for a started thread that does not free itself.
   ~TThread() override;
 
-  void Start();
+  // False when the system could not make the thread or set it running:
+  // nothing runs then, and the caller still owns the object, also one with
+  // FreeOnTerminate. True once it runs (or ran).
+  bool Start();
   // Waits until the thread has ended; on the UI thread it keeps answering
   // synchronous calls meanwhile.
   void WaitFor();

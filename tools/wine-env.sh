@@ -8,6 +8,11 @@
 
 TARVEL_ROOT=${TARVEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 TARVEL_WINE_DIR=${TARVEL_WINE_DIR:-$TARVEL_ROOT/build/wine}
+# Wine takes no relative prefix: a relative folder is one below the current folder.
+case $TARVEL_WINE_DIR in
+  /*) ;;
+  *) TARVEL_WINE_DIR=$PWD/$TARVEL_WINE_DIR ;;
+esac
 export TARVEL_ROOT TARVEL_WINE_DIR
 # What this shell started: "xvfb", "server". Not exported: a script started
 # from here owns nothing of it.

@@ -7,6 +7,11 @@
 
 namespace bench {
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void Report(const char* name, double value, const char* unit, const char* goal, bool met) {
   std::printf("%-44s %12.3f %-6s (goal %s)  %s\n", name, value, unit, goal, met ? "met" : "NOT MET");
   std::fflush(stdout);
@@ -46,8 +51,7 @@ RunFigures RunTarvel(const harness::PackageFolder& package, const std::wstring& 
     }
   }
   figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  FILETIME created, exited, kernel, user;
-  if (GetProcessTimes(process, &created, &exited, &kernel, &user)) figures.cpuSeconds = Seconds(kernel) + Seconds(user);
+  figures.cpuSeconds = CpuSeconds(process);
   CloseHandle(process);
   return figures;
 }
@@ -63,6 +67,11 @@ std::vector<harness::DataFile> ManySmallFiles(int count) {
                      harness::Bytes(32, static_cast<char>(i))});
   }
   return files;
+}
+
+double CpuSeconds(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  return GetProcessTimes(process, &created, &exited, &kernel, &user) ? Seconds(kernel) + Seconds(user) : 0;
 }
 
 double RunSeconds(const fakeadb::Run& run) { return (run.endTime - run.startTime) / 1e7; }

@@ -3,6 +3,7 @@
 // timing of a whole Tarvel run, and a package of many small files.
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,15 @@
 #include "TestData.h"
 
 namespace bench {
+
+// Wall seconds of one call of work.
+template <class Work>
+double TimeSeconds(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+double Median(std::vector<double> values);
 
 // "name: value unit (goal ...) met|NOT MET"; an unmet goal is a finding.
 void Report(const char* name, double value, const char* unit, const char* goal, bool met);
@@ -31,6 +41,9 @@ RunFigures RunTarvel(const harness::PackageFolder& package, const std::wstring& 
 bool LayOutBenchPackage(harness::PackageFolder& package, const std::vector<harness::DataFile>& files);
 // count small files in folders of 100 below sdcard.
 std::vector<harness::DataFile> ManySmallFiles(int count);
+
+// A process's CPU time so far, kernel and user (its children not included).
+double CpuSeconds(HANDLE process);
 
 // Seconds of a run of the simulated adb as it recorded them.
 double RunSeconds(const fakeadb::Run& run);

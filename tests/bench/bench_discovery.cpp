@@ -23,20 +23,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class Work>
-double Time(Work work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
+using bench::Median;
 // A package folder with the simulated adb as its adb.exe and AdbPath at it.
 struct Package {
   Package() {
@@ -84,18 +71,18 @@ int wmain() {
   for (int i = 0; i < rounds; ++i) {
     package.scenario.emulatorPorts.clear();
     package.Reset();
-    adbRun.push_back(Time([] { RunAdb(DevicesCommand()); }));
-    today.push_back(Time([] {
+    adbRun.push_back(bench::TimeSeconds([] { RunAdb(DevicesCommand()); }));
+    today.push_back(bench::TimeSeconds([] {
       RunAdb(DevicesCommand());
       RunAdb(ConnectCommand());
       RunAdb(DevicesCommand());
     }));
-    noDevice.push_back(Time([] { AcquireDevice(); }));
+    noDevice.push_back(bench::TimeSeconds([] { AcquireDevice(); }));
 
     package.scenario.emulatorPorts = {emulator.port()};
     package.Reset();
     std::wstring got;
-    found.push_back(Time([&got] { got = AcquireDevice(); }));
+    found.push_back(bench::TimeSeconds([&got] { got = AcquireDevice(); }));
     allFound = allFound && got == serial;
   }
 

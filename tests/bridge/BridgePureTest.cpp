@@ -257,6 +257,15 @@ TEST(ParseDeviceList, KeepsReadyDevicesOnly) {
   }
 }
 
+TEST(ParseListedSerials, EveryDeviceInAnyState) {
+  using L = std::vector<std::wstring>;
+  EXPECT_EQ(
+      ParseListedSerials(L"* daemon started successfully\r\nList of devices attached\r\nemulator-5556\toffline\r\n"
+                         L"A\tdevice\r\r\nB\tno permissions (user)\n\tdevice\nC device\n\n"),
+      (L{L"emulator-5556", L"A", L"B"}));
+  EXPECT_EQ(ParseListedSerials(L"List of devices attached\n\n"), L{});
+}
+
 TEST(PushSucceeded, SummaryWithoutErrorLine) {
   struct Case {
     const wchar_t* output;

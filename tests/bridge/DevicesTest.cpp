@@ -48,6 +48,7 @@ class DevicesTest : public PackageFixture {
     return false;
   }
   static Args ConnectTo(int port) { return {L"connect", L"127.0.0.1:" + std::to_wstring(port)}; }
+  void ExpectBootingEmulatorFoundOnce(const std::wstring& serial, int port);
 };
 
 TEST_F(DevicesTest, OneReadyDeviceNeedsNoPickerAndNoConnect) {
@@ -134,6 +135,32 @@ TEST_F(DevicesTest, APortThatNeverAnswersHoldsUpNoOther) {
   EXPECT_GE(took, 3000u);
   EXPECT_LT(took, 3000u + 2500u);
   ExpectConnectsBetweenLists(OwnCommands(), {kConnect, ConnectTo(silent.port()), ConnectTo(emulator.port())});
+}
+
+// adb's server attaches an emulator on 5555 ... 5585 by itself, as
+// "emulator-" + the port below. While it boots it is listed, but not ready:
+// attaching its port as well would offer one emulator twice once it is up.
+void DevicesTest::ExpectBootingEmulatorFoundOnce(const std::wstring& serial, int port) {
+  Devices({{serial, L"offline"}});
+  EXPECT_EQ(AcquireDevice(), L"");
+  for (const auto& c : Commands()) {
+    EXPECT_NE(c, (port == 5555 ? kConnect : ConnectTo(port))) << "attached twice";
+  }
+  Devices({{serial, L"device"}});  // booted
+  EXPECT_EQ(AcquireDevice(), serial);
+  EXPECT_TRUE(picker.shown.empty());
+}
+
+TEST_F(DevicesTest, ABootingEmulatorOnItsOwnPortIsNotAttachedAgain) {
+  const fakeadb::LocalListener emulator({5557});
+  ASSERT_EQ(emulator.port(), 5557) << "port 5557 is in use here";
+  scenario.emulatorPorts = {5557};
+  ExpectBootingEmulatorFoundOnce(L"emulator-5556", 5557);
+}
+
+TEST_F(DevicesTest, ABootingEmulatorOnThePlainPortIsNotAttachedAgain) {
+  scenario.connect = fakeadb::ConnectResult::Appears;
+  ExpectBootingEmulatorFoundOnce(L"emulator-5554", 5555);
 }
 
 TEST_F(DevicesTest, DevicesNotReadyAreNeverOffered) {

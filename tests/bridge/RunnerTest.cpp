@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "PackageFixture.h"
+#include "bridge/AdbServerPort.h"
 #include "bridge/UnitAdb.h"
 
 namespace {
@@ -102,6 +103,29 @@ TEST_F(RunnerTest, AdbRunsInThePackageFolderWhateverTheCurrentFolder) {
   const std::wstring expected = package.substr(0, package.size() - 1) + L"\r\n";
   EXPECT_EQ(_wcsicmp(out.c_str(), expected.c_str()), 0) << WideToUtf8(out);
   ASSERT_EQ(Runs().size(), 1u);  // recorded in this package's state: our adb ran
+}
+
+TEST_F(RunnerTest, ChildGetsTheEnvironmentItIsGiven) {
+  const std::wstring name = L"ANDROID_ADB_SERVER_PORT";
+  SetEnvironmentVariableW(name.c_str(), L"5037");
+  wchar_t* strings = GetEnvironmentStringsW();
+  const wchar_t* end = strings;
+  while (*end) end += wcslen(end) + 1;
+  const std::wstring own(strings, static_cast<size_t>(end + 1 - strings));
+  FreeEnvironmentStringsW(strings);
+
+  const std::wstring block = EnvironmentWith(own, name, L"15037");
+  const std::wstring command = L"adb fake env:" + name + L" env:SystemRoot env:TEMP";
+  const std::wstring given = RunCapturedWithEnvironment(AdbPath, command, package, block);
+  const std::wstring inherited = RunCapturedWithEnvironment(AdbPath, command, package, L"");
+  SetEnvironmentVariableW(name.c_str(), nullptr);
+
+  // Only the one variable differs; the rest is the program's own.
+  const auto tail = [](const std::wstring& out) { return out.substr(out.find(L"\r\n")); };
+  EXPECT_EQ(given.substr(0, given.find(L"\r\n")), name + L"=15037") << WideToUtf8(given);
+  EXPECT_EQ(inherited.substr(0, inherited.find(L"\r\n")), name + L"=5037") << WideToUtf8(inherited);
+  EXPECT_EQ(tail(given), tail(inherited));
+  EXPECT_EQ(tail(given).find(L"unset"), std::wstring::npos) << WideToUtf8(given);
 }
 
 TEST_F(RunnerTest, ChildInheritsNothingButThePipe) {

@@ -6,6 +6,8 @@
 
 #include "JobPackage.h"
 #include "Jobs.h"
+#include "support/qvHandles.h"
+#include "tests/harness/AddressSpaceFilled.h"
 
 using namespace harness;
 
@@ -166,6 +168,29 @@ TEST_F(InteractiveJob, CancelAtTheConfirmationRunsNothing) {
   EXPECT_TRUE(DeviceRuns(package).empty());
   EXPECT_EQ(drive::ReadText(JobLabel(window)), L"状态:准备就绪.");
   EXPECT_FALSE(run.WaitMessageBox(box, 0));
+}
+
+TEST_F(InteractiveJob, AJobThatGetsNoThreadFailsTheInstall) {
+  // A 64-bit program's address space cannot be filled.
+  if (sizeof(void*) > 4) GTEST_SKIP() << "only the 32-bit program";
+  ASSERT_TRUE(LayOutJobPackage(package));
+  StartAndPress();
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box));
+  ASSERT_EQ(box.text, kConfirm);
+  {
+    const UniqueHandle tarvel(OpenProcess(PROCESS_VM_OPERATION | PROCESS_QUERY_INFORMATION, FALSE, run.id()));
+    const AddressSpaceFilled full(tarvel.get());
+    ASSERT_TRUE(full.filled());
+    ASSERT_TRUE(Answer(box, IDOK));
+    ASSERT_TRUE(run.WaitMessageBox(box, 20000)) << "no verdict";
+  }
+  EXPECT_EQ(box.text, L"安装失败。");
+  EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+  EXPECT_EQ(drive::ReadText(JobLabel(window)), L"状态:安装失败");
+  ASSERT_TRUE(Answer(box, IDOK));
+  EXPECT_EQ(CountVerb(L"push"), 0);
+  EXPECT_EQ(CountVerb(L"install"), 0);
 }
 
 TEST_F(InteractiveJob, WithoutObbFolderStillUploadsTheTree) {

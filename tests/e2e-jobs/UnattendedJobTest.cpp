@@ -7,6 +7,8 @@
 
 #include "JobPackage.h"
 #include "Jobs.h"
+#include "support/qvHandles.h"
+#include "tests/harness/AddressSpaceFilled.h"
 #include "tests/fakeadb/LocalListener.h"
 
 using namespace harness;
@@ -185,6 +187,30 @@ TEST_F(UnattendedJob, AFailedPushEndsWithTheFailureBox) {
   EXPECT_NE(WaitTutorial(), nullptr);
   EXPECT_EQ(WaitExit(), 0);
   EXPECT_EQ(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+}
+
+TEST_F(UnattendedJob, AJobThatGetsNoThreadEndsAsAfterAFailure) {
+  // A 64-bit program's address space cannot be filled.
+  if (sizeof(void*) > 4) GTEST_SKIP() << "only the 32-bit program";
+  ASSERT_TRUE(LayOutJobPackage(package));
+  ASSERT_TRUE(run.Start(package, L" x"));
+  const UniqueHandle tarvel(
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, run.id()));
+  ASSERT_TRUE(tarvel);
+  // The window's message loop runs half a second before the job starts.
+  ASSERT_EQ(WaitForInputIdle(tarvel.get(), kWindowWaitMs), 0u);
+  drive::MessageBoxInfo box;
+  {
+    const AddressSpaceFilled full(tarvel.get());
+    ASSERT_TRUE(full.filled());
+    ASSERT_TRUE(run.WaitMessageBox(box, 20000)) << "no verdict";
+  }
+  ASSERT_TRUE(fakeadb::ReadLog(package.stateFolder()).empty()) << "the job started before the address space was full";
+  EXPECT_EQ(box.text, L"安装失败。");
+  EXPECT_EQ(box.icon, drive::BoxIcon::Information);
+  ASSERT_TRUE(Answer(box, IDOK));
+  EXPECT_NE(WaitTutorial(), nullptr);
+  EXPECT_EQ(WaitExit(), 0);
 }
 
 TEST_F(UnattendedJob, ClosingTheWindowDuringTheUploadEndsTheProgram) {

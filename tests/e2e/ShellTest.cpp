@@ -213,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeviceCase{"one", {{kSerial}}, fakeadb::ConnectResult::Nothing, kConnected + std::wstring(kSerial), 0},
         DeviceCase{"none", {}, fakeadb::ConnectResult::Nothing, kNoDevice, 1},
-        DeviceCase{"unauthorized", {{kSerial, L"unauthorized"}}, fakeadb::ConnectResult::Nothing, kNoDevice, 1},
+        // A phone: an emulator that adb's server lists by itself is not connected again.
+        DeviceCase{"unauthorized", {{L"R58M123", L"unauthorized"}}, fakeadb::ConnectResult::Nothing, kNoDevice, 1},
         DeviceCase{"emulator", {}, fakeadb::ConnectResult::Appears, kConnected + std::wstring(L"127.0.0.1:5555"), 1}),
     [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.what); });
 

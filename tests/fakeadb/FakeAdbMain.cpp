@@ -257,6 +257,10 @@ int FakeAdb::RunAction(const std::wstring& action) {
     std::wstring cwd(32768, L'\0');
     cwd.resize(GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), &cwd[0]));
     Out(cwd);
+  } else if (verb == L"env") {
+    // The value of one environment variable, for the runner's tests.
+    const wchar_t* got = _wgetenv(value.c_str());
+    Out(value + (got ? L"=" + std::wstring(got) : L" unset"));
   } else if (verb == L"probe") {
     // Signals the event of that handle value if it was inherited: the
     // runner's tests check that nothing but the pipe gets through.
@@ -736,6 +740,13 @@ int FakeAdb::Main() {
     return 0;
   }
   if (command == L"devices") return Devices(i);
+  if (command == L"version") {
+    // As adb.exe 1.0.40 prints it; no server is needed for it.
+    Out(L"Android Debug Bridge version 1.0.40");
+    Out(L"Version 4986621");
+    Out(L"Installed as " + ExePath());
+    return 0;
+  }
   if (command == L"connect") return Connect(i);
   if (command == L"shell" || command == L"push" || command == L"install") {
     StartServer();

@@ -24,8 +24,8 @@ inline std::vector<int> EmulatorTablePorts() {
 
 class LocalListener {
  public:
-  // Listens on the first port of the list that nobody else holds; port() is
-  // 0 when every one is taken.
+  // Listens on the first port of the list that nobody else holds (0: any
+  // free port); port() is 0 when every one is taken.
   explicit LocalListener(const std::vector<int>& candidates) {
     WSADATA data;
     started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
@@ -41,6 +41,18 @@ class LocalListener {
   LocalListener& operator=(const LocalListener&) = delete;
 
   int port() const { return port_; }
+  // For a test that accepts and answers itself.
+  SOCKET handle() const { return socket_; }
+  // One connection that is closed at once: wakes a thread waiting in accept.
+  void Knock() const {
+    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<u_short>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    closesocket(s);
+  }
 
  private:
   bool Listen(int candidate) {
@@ -56,8 +68,13 @@ class LocalListener {
       closesocket(s);
       return false;
     }
+    int length = sizeof address;
+    if (getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      closesocket(s);
+      return false;
+    }
     socket_ = s;
-    port_ = candidate;
+    port_ = ntohs(address.sin_port);
     return true;
   }
 

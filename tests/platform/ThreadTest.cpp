@@ -9,6 +9,7 @@
 
 #include "PumpUntil.h"
 #include "platform/Application.h"
+#include "tests/harness/AddressSpaceFilled.h"
 
 namespace {
 
@@ -134,6 +135,27 @@ TEST(Thread, StartOfAThreadThatFreesItselfAtOnceNeverTouchesItAfterwards) {
     if (i % 100 == 99) Sleep(1);  // a few at a time, not 2000 at once
   }
   EXPECT_TRUE(PumpUntil([&] { return InstantThread::freed.load() == kThreads; }));
+}
+
+TEST(Thread, StartReportsAThreadTheSystemCannotMake) {
+  if (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit address space cannot be filled";
+  std::atomic<bool> ran{false};
+  bool destroyed = false;
+  auto thread = new LambdaThread([&](LambdaThread*) { ran = true; }, &destroyed);
+  thread->FreeOnTerminate = true;
+  bool started = true;
+  {
+    const AddressSpaceFilled full(GetCurrentProcess());
+    ASSERT_TRUE(full.filled());
+    started = thread->Start();
+  }
+  EXPECT_FALSE(started);
+  Sleep(100);
+  EXPECT_FALSE(ran);
+  // It never ran, so it cannot free itself: it is still the caller's.
+  EXPECT_FALSE(destroyed);
+  delete thread;
+  EXPECT_TRUE(destroyed);
 }
 
 TEST(Thread, AnExceptionEndsTheBodyAndTheThreadStillEndsAsAlways) {

@@ -17,14 +17,8 @@ class JobsRealAdbTest : public RealAdbJobTest {
 };
 
 TEST_F(JobsRealAdbTest, InstallButtonInstallsTheApkAndUploadsEveryFile) {
-  HWND window = StartTheInstall();
-  ASSERT_NE(window, nullptr);
-  drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
-  EXPECT_EQ(box.text, L"安装成功。");
-  EXPECT_EQ(box.icon, drive::BoxIcon::Information);
-  ASSERT_TRUE(harness::Answer(box, IDOK));
-  EXPECT_EQ(run.CloseAndWait(window), 0);
+  ExpectInstallButtonToSucceed();
+  if (HasFatalFailure()) return;
 
   // pm got the APK's own bytes through adb's push install, under a name
   // adb kept whole, and adb removed its copy from the device.

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr wchar_t kApkName[] = L"游戏 安装包.apk";
+constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
+constexpr wchar_t kConfirm[] = L"本操作可能会耗费比较长的时间,请耐心等待.";
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 
@@ -77,6 +79,17 @@ void RealAdbJobTest::ExpectUnattendedRunToItsEnd() {
   EXPECT_TRUE(drive::WaitProcessExit(run.id(), 30000, code));
   EXPECT_EQ(code, 0u);
   EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box));
+}
+
+void RealAdbJobTest::ExpectInstallButtonToSucceed() {
+  HWND window = StartTheInstall();
+  ASSERT_NE(window, nullptr);
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
+  EXPECT_EQ(box.text, L"安装成功。");
+  EXPECT_EQ(box.icon, drive::BoxIcon::Information);
+  ASSERT_TRUE(harness::Answer(box, IDOK));
+  EXPECT_EQ(run.CloseAndWait(window), 0);
 }
 
 HWND RealAdbJobTest::WaitTutorial(DWORD timeoutMs) {

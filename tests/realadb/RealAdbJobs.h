@@ -27,6 +27,9 @@ class RealAdbJobTest : public RealAdbTest {
   // Starts Tarvel unattended and follows it to its end: no box on the way,
   // the tutorial at the end, exit code 0.
   void ExpectUnattendedRunToItsEnd();
+  // Starts Tarvel's main window, presses the install button, confirms, and
+  // expects the success box; then closes the window (exit code 0).
+  void ExpectInstallButtonToSucceed();
 
   HWND WaitTutorial(DWORD timeoutMs);
   void CloseTutorial();

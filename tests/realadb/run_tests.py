@@ -5,7 +5,8 @@ adb's server under Wine, attaches the devices, runs the program through
 tools/wine-run and stops everything again.
 
   run_tests.py --program EXE --work DIR [--device NAME:OPTIONS]... [--emulator]
-               [--discover NAME [--foreign-server ADB]]
+               [--discover NAME] [--foreign-server ADB [--foreign-device NAME]]
+               [--plain-listener]
 
 A device NAME:OPTIONS gets sim_device.py's options (comma-separated, each
 "--opt=value" or "--flag"); it listens on a free port outside 5555-5585,
@@ -14,8 +15,17 @@ which a starting adb server probes by itself. --emulator adds a device on
 --discover adds a device on the first free one of a few well-known emulator
 ports (outside 5555-5585), never attached: the program must find it. With
 --foreign-server, that Linux adb (another version) runs the server on the
-port instead of adb.exe, with the device attached to it; the program's first
-adb run must replace it. Skipped (77) only when every candidate port is taken.
+port instead of adb.exe, with the device attached to it, and its client asks
+it for "adb devices" every half second throughout, as emulators' tools do:
+the program must leave that server alone (the same process at the end, its
+client never printing "killing") and use a server port of its own.
+--foreign-device adds a device on a port in no emulator table, attached to
+the other server only. --plain-listener: a program that accepts connections
+on the port and never answers holds it instead of any adb server. Skipped
+(77) only when every candidate port is taken.
+With adb.exe's own server on the port, the program must share it: no adb
+server may appear on any of the program's own ports. Servers that appeared
+there during the run are ended afterwards.
 The program sees, for each device, TARVEL_SIM_<NAME>_SERIAL, _STORAGE, _LOG
 (Windows paths), and TARVEL_REAL_ADB, TARVEL_SIM_WORK.
 Exit: the program's code; 77 when adb.exe could not be fetched (skipped).
@@ -26,6 +36,7 @@ import shutil
 import socket
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,6 +45,11 @@ SKIPPED = 77
 EMULATOR_PORT = 5555
 # Nox, Nox's second instance, MuMu 12, MEmu, MuMu 6: ports the program probes.
 DISCOVER_PORTS = (62001, 62025, 16384, 21503, 7555)
+# Ports of no emulator table, for a device only the other server knows.
+FOREIGN_DEVICE_PORTS = (40123, 40223, 40323)
+# The program's own adb server ports (bridge/AdbServerPort.cpp).
+PRIVATE_SERVER_PORTS = (15037, 25037, 35037, 45037)
+OUR_VERSION = 40  # adb.exe 1.0.40
 
 
 def windows_path(path):
@@ -152,6 +168,103 @@ class ForeignAdb:
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60).stdout.decode("utf-8", "replace")
 
 
+def listening(port):
+    s = socket.socket()
+    s.settimeout(2)
+    try:
+        s.connect(("127.0.0.1", port))
+        return True
+    except OSError:
+        return False
+    finally:
+        s.close()
+
+
+def host_query(port, service, timeout=3):
+    """adb's host protocol over the socket: the answer's payload, or None."""
+    request = ("%04x" % len(service) + service).encode()
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
+            s.sendall(request)
+            answer = b""
+            while True:
+                data = s.recv(65536)
+                if not data:
+                    break
+                answer += data
+                if len(answer) >= 8 and len(answer) >= 8 + int(answer[4:8], 16):
+                    break
+    except (OSError, ValueError):
+        return None
+    if answer[:4] != b"OKAY" or len(answer) < 8:
+        return None
+    return answer[8:8 + int(answer[4:8], 16)].decode("utf-8", "replace")
+
+
+def server_version(port):
+    payload = host_query(port, "host:version")
+    try:
+        return int(payload, 16) if payload else 0
+    except ValueError:
+        return 0
+
+
+class SilentListener:
+    """A program on the port that accepts every connection and never answers."""
+
+    def __init__(self, port):
+        self.sock = socket.socket()
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.sock.bind(("127.0.0.1", port))
+        self.sock.listen(16)
+        self.held = []
+        self.accepted = 0
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                conn, _ = self.sock.accept()
+            except OSError:
+                return
+            self.accepted += 1
+            self.held.append(conn)
+
+    def close(self):
+        self.sock.close()
+        for c in self.held:
+            c.close()
+
+
+class Poller:
+    """The other version's client, asking its server for the devices every half second."""
+
+    def __init__(self, foreign, work):
+        self.foreign, self.stop_event = foreign, threading.Event()
+        self.outputs = []
+        self.log = open(os.path.join(work, "foreign-poll.out"), "w")
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while not self.stop_event.is_set():
+            try:
+                text = self.foreign.adb("devices")
+            except subprocess.TimeoutExpired:
+                text = "(adb devices did not end within 60 s)"
+            self.outputs.append(text)
+            self.log.write(text + "----\n")
+            self.log.flush()
+            self.stop_event.wait(0.5)
+
+    def stop(self):
+        self.stop_event.set()
+        self.thread.join(90)
+
+    def killing(self):
+        return [t for t in self.outputs if "killing" in t]
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--program", required=True)
@@ -161,6 +274,8 @@ def main():
     p.add_argument("--emulator", action="store_true")
     p.add_argument("--discover")
     p.add_argument("--foreign-server")
+    p.add_argument("--foreign-device")
+    p.add_argument("--plain-listener", action="store_true")
     args = p.parse_args()
 
     setup = subprocess.run([os.path.join(ROOT, "tools", "setup-real-adb"), args.adb_dir], stdin=subprocess.DEVNULL)
@@ -171,13 +286,16 @@ def main():
         print("realadb: FAILED: tools/setup-real-adb")
         return 1
 
-    discover_port = None
-    if args.discover:
-        discover_port = next((port for port in DISCOVER_PORTS if port_free(port)), None)
-        if discover_port is None:
-            print("realadb: SKIPPED: every emulator port this test can use is in use here: %s" %
-                  ", ".join(map(str, DISCOVER_PORTS)))
+    ports = {}
+    for wanted, candidates in ((args.discover, DISCOVER_PORTS), (args.foreign_device, FOREIGN_DEVICE_PORTS)):
+        if not wanted:
+            continue
+        ports[wanted] = next((port for port in candidates if port_free(port)), None)
+        if ports[wanted] is None:
+            print("realadb: SKIPPED: every port this test can use is in use here: %s" %
+                  ", ".join(map(str, candidates)))
             return SKIPPED
+    discover_port, foreign_device_port = ports.get(args.discover), ports.get(args.foreign_device)
     if args.foreign_server and not os.access(args.foreign_server, os.X_OK):
         print("realadb: FAILED: %s is not there (tools/setup-real-adb installs Debian's adb)" % args.foreign_server)
         return 1
@@ -189,14 +307,21 @@ def main():
     server = None
     foreign = None
     foreign_server = None
+    poller = None
+    listener = None
     server_port = free_port()
     connects = []
     status = 1
+    held_before = [port for port in PRIVATE_SERVER_PORTS if listening(port)]
     try:
         for device_arg in args.device:
             name, _, options = device_arg.partition(":")
             devices.start(name, options.split(","))
-        if args.foreign_server:
+        if args.plain_listener:
+            listener = SilentListener(server_port)
+            list_devices = lambda: "List of devices attached"  # noqa: E731
+            log, server_process = None, None
+        elif args.foreign_server:
             foreign = ForeignAdb(args.foreign_server, args.work, server_port)
             foreign_server = foreign.start_server()
             list_devices = lambda: foreign.adb("devices")  # noqa: E731
@@ -209,7 +334,7 @@ def main():
             server_process = server
         deadline = time.time() + 30
         while "List of devices attached" not in list_devices():
-            if time.time() > deadline or server_process.poll() is not None:
+            if time.time() > deadline or (server_process is not None and server_process.poll() is not None):
                 print("realadb: FAILED: adb's server did not start:")
                 print(open(os.path.join(args.work, log), errors="replace").read())
                 return 1
@@ -222,12 +347,18 @@ def main():
                         "%s\tdevice" % d["serial"] not in foreign.adb("devices"):
                     print("realadb: FAILED: the other server did not attach %s: %s" % (d["serial"], text))
                     return 1
+        if args.foreign_device:
+            d = devices.start(args.foreign_device, [], foreign_device_port)
+            text = foreign.adb("connect", d["serial"])
+            if "connected to " + d["serial"] not in text:
+                print("realadb: FAILED: the other server did not attach %s: %s" % (d["serial"], text))
+                return 1
         if args.emulator:
             # Only after the server's own probe of 5555-5585, so that it is
             # "adb connect 127.0.0.1" that attaches it.
             devices.start("emulator", [], EMULATOR_PORT)
         for name, d in devices.info.items():
-            if name in ("emulator", args.discover):
+            if name in ("emulator", args.discover, args.foreign_device):
                 continue
             if d["unauthorized"]:
                 # adb 1.0.40 lists a TCP device that never accepts its key as
@@ -248,19 +379,50 @@ def main():
             env[key + "STORAGE"] = windows_path(d["storage"])
             env[key + "LOG"] = windows_path(d["log"])
         run_env = dict(wine.env, **env)
+        if foreign:
+            poller = Poller(foreign, args.work)
         test = subprocess.run([os.path.join(ROOT, "tools", "wine-run"), os.path.abspath(args.program),
                                "--gtest_color=no"], env=run_env, stdin=subprocess.DEVNULL)
         status = test.returncode
-        if foreign_server is not None and foreign_server.poll() is None:
-            print("realadb: FAILED: the other version's adb server still runs: the program's adb did not replace it")
+        if poller:
+            poller.stop()
+            if poller.killing():
+                print("realadb: FAILED: the other version's client printed \"killing\": %s" % poller.killing()[0])
+                status = status or 1
+            held = devices.info.get(args.discover or args.foreign_device)
+            if held and "%s\tdevice" % held["serial"] not in (poller.outputs or [""])[-1]:
+                print("realadb: FAILED: the other server no longer lists %s: %s" %
+                      (held["serial"], (poller.outputs or ["(no answer)"])[-1]))
+                status = status or 1
+        if foreign_server is not None and foreign_server.poll() is not None:
+            print("realadb: FAILED: the other version's adb server (process %d) has ended" % foreign_server.pid)
+            status = status or 1
+        ours = [port for port in PRIVATE_SERVER_PORTS if server_version(port) == OUR_VERSION]
+        started = [port for port in PRIVATE_SERVER_PORTS if port not in held_before and listening(port)]
+        if foreign or listener:
+            if not ours:
+                print("realadb: FAILED: no adb server of the program's version on any of its own ports %s" %
+                      (PRIVATE_SERVER_PORTS,))
+                status = status or 1
+        elif started:
+            print("realadb: FAILED: a second adb server on %s, although adb.exe's own server ran on the port" %
+                  started)
             status = status or 1
     finally:
-        if foreign_server is not None and foreign_server.poll() is None:
-            foreign_server.kill()
-            foreign_server.wait(10)
+        if poller:
+            poller.stop()
+        if listener:
+            listener.close()
         if foreign_server is not None:
-            # The server the program's adb started in its place.
-            wine.adb(server_port, "kill-server")
+            if foreign_server.poll() is None:
+                foreign_server.kill()
+                foreign_server.wait(10)
+            if listening(server_port):
+                host_query(server_port, "host:kill")  # whichever server took its place
+        # The program's own servers stay when it ends, as adb's do; the test ends those it made.
+        for port in PRIVATE_SERVER_PORTS:
+            if port not in held_before and listening(port):
+                host_query(port, "host:kill")
         for c in connects:
             c.kill()
             c.wait(10)

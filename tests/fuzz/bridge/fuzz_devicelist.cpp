@@ -1,5 +1,7 @@
 // Any adb output: the device list holds only non-empty serials without TAB or
-// line ends, each of which adb printed on a line of its own as SERIAL<TAB>device.
+// line ends, each of which adb printed on a line of its own as SERIAL<TAB>device;
+// the serials listed in any state are such serials too, the ready ones among
+// them in the same order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,5 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (at == std::wstring::npos) std::abort();
     from = at + line.size();
   }
+  const auto ready = ParseDeviceList(output);
+  size_t next = 0;
+  for (const auto& serial : ParseListedSerials(output)) {
+    if (serial.empty() || serial.find_first_of(L"\t\r\n") != std::wstring::npos) std::abort();
+    if (next < ready.size() && serial == ready[next]) ++next;
+  }
+  if (next != ready.size()) std::abort();
   return 0;
 }
