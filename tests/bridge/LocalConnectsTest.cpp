@@ -27,6 +27,7 @@ struct ScriptedConnects {
   Ports probed;
   std::mutex mutex;
   Ports connected;
+  Ports more;  // what another program's adb server holds
 
   LocalConnectSteps Steps() {
     return {[this] { ++plainConnects; },
@@ -37,7 +38,8 @@ struct ScriptedConnects {
             [this](int port) {
               const std::lock_guard<std::mutex> lock(mutex);
               connected.push_back(port);
-            }};
+            },
+            [this] { return more; }};
   }
 };
 
@@ -69,6 +71,17 @@ TEST(ConnectLocalEmulators, EmulatorsTheFirstListHoldsAreNotAttachedAgain) {
   }
 }
 
+// The emulators another program's adb server holds are connected without a
+// probe, unless the first list already holds them.
+TEST(ConnectLocalEmulators, PortsOfAnotherServerAreConnectedToo) {
+  ScriptedConnects script;
+  script.more = {40123, 5557};
+  ConnectLocalEmulators({L"emulator-5556"}, script.Steps());
+  EXPECT_TRUE(Holds(script.connected, 40123));
+  EXPECT_FALSE(Holds(script.connected, 5557));
+  EXPECT_FALSE(Holds(script.probed, 40123));
+}
+
 TEST(AttachedByAdbServer, OnlyTheEmulatorsAdbsServerFindsByItself) {
   const Serials listed = {L"emulator-5554", L"emulator-5556", L"emulator-5584", L"emulator-5586", L"emulator-62000"};
   for (const int port : {5555, 5557, 5585}) {
@@ -90,7 +103,7 @@ TEST(ConnectLocalEmulators, AFaultHalfwayStillWaitsForEveryStartedConnect) {
   // The probe fails while the plain connect runs.
   std::atomic<bool> plainEnded{false};
   ConnectLocalEmulators({}, {[&] { SlowConnect(plainEnded); }, [](const Ports&) -> Ports { throw std::bad_alloc(); },
-                             [](int) { FAIL() << "no port was found"; }});
+                             [](int) { FAIL() << "no port was found"; }, {}});
   EXPECT_TRUE(plainEnded);
 
   // One port's connect fails; the others still run, and all have ended.
@@ -104,7 +117,8 @@ TEST(ConnectLocalEmulators, AFaultHalfwayStillWaitsForEveryStartedConnect) {
                                if (port == 62001) throw std::runtime_error("adb went away");
                                if (port == 21503) SlowConnect(slowEnded);
                                ++ended;
-                             }});
+                             },
+                             {}});
   EXPECT_EQ(ended, 2);
   EXPECT_TRUE(slowEnded);
 }
