@@ -13,6 +13,7 @@
 #include "app/ExtractInstructions.h"
 #include "app/PackageDescription.h"
 #include "platform/Application.h"
+#include "support/qvFileNames.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
 #include "support/qvPaths.h"
