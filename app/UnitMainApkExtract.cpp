@@ -12,6 +12,7 @@
 
 #include "app/ExtractInstructions.h"
 #include "app/PackageDescription.h"
+#include "app/PackageRules.h"
 #include "platform/Application.h"
 #include "support/qvFileNames.h"
 #include "support/qvFiles.h"
