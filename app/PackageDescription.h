@@ -2,7 +2,7 @@
 // The package description Main_gamex.ini beside the program: which game the
 // package folder holds. Every read opens the file anew, so it sees the file as
 // it is on disk at that moment; the one write, the OBB id, is on disk when it
-// returns. The rules on its names (PackageRules.cpp) need no Windows.
+// returns. The rules on its names are in PackageRules.h.
 #include <optional>
 #include <string>
 
@@ -16,14 +16,3 @@ std::wstring ReadApkName();
 std::wstring ReadObbId();
 // Stores the id exactly as given; false when the file could not be written.
 bool WriteObbId(const std::wstring& obbId);
-
-// "-1": the game has no OBB folder.
-inline bool IsNoObbMarker(const std::wstring& obbId) { return obbId == L"-1"; }
-
-// An id the jobs accept: the marker, or a folder path that stays inside
-// /sdcard/Android/obb/ (no "..", not rooted). Empty is refused.
-bool IsUsableObbId(const std::wstring& obbId);
-
-// The APK's full path for the decoded name, or "" when the name would leave
-// the package folder (absolute, a drive, "..") or is empty.
-std::wstring PackageApkPath(const std::wstring& packageFolder, const std::wstring& apkName);

@@ -1,4 +1,4 @@
-#include "app/PackageDescription.h"
+#include "app/PackageRules.h"
 
 #include "support/qvPaths.h"
 

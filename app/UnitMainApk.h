@@ -35,7 +35,9 @@ class TfrmMainApk : public TForm, public TStatusWindow {
   // Chooses a device, keeps its serial in deviceName and shows the outcome in lblState.
   void ConnectDevice();
 
-  // The install job, run on a worker (UnitMainApkInstall.cpp).
+  // The install job, run on a worker (UnitMainApkInstall.cpp): the device's
+  // serial comes in JobSerial(ThreadInfo). InstallObb is the job that also
+  // installs the APK (the unattended TfrmState::InstallObb uploads the data only).
   void RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo);
   void InstallObb(TThread* ASender, const std::wstring& serial);
   // The APK (none when apkPath is empty: the package lacks it) and the data; what failed goes into the report.

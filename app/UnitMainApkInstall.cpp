@@ -5,6 +5,7 @@
 #include "app/FailureReasons.h"
 #include "app/InstallReport.h"
 #include "app/PackageDescription.h"
+#include "app/PackageRules.h"
 #include "app/UnitMainApk.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/UnitUpload.h"
@@ -29,10 +30,9 @@ void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
   if (Application.ShowMessage(L"本操作可能会耗费比较长的时间,请耐心等待.", MB_ICONINFORMATION | MB_OKCANCEL) != IDOK) {
     return;
   }
-  // The job keeps the serial it was started for: a later press may choose
-  // another device while this job still runs.
+  // The job keeps the serial it was started for.
   qvThreadInfo info;
-  info.info1 = deviceName;
+  JobSerial(info) = deviceName;
   auto worker = new qvThread2(info);
   worker->SetOnRun([this](TThread* sender, const qvThreadInfo& threadInfo) { RunInstallJob(sender, threadInfo); });
   worker->FreeOnTerminate = true;
@@ -49,7 +49,7 @@ void TfrmMainApk::RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo
   // A job that cannot go on (no memory for adb's output, say) has failed, and
   // the user is told so like after any other failure.
   try {
-    InstallObb(ASender, ThreadInfo.info1);
+    InstallObb(ASender, JobSerial(ThreadInfo));
   } catch (...) {
     ShowState(ASender, this, L"安装失败");
     Application.ShowMessage(L"安装失败。", MB_ICONWARNING | MB_OK);

@@ -5,6 +5,7 @@
 #include "app/FailureReasons.h"
 #include "app/InstallReport.h"
 #include "app/PackageDescription.h"
+#include "app/PackageRules.h"
 #include "app/UnitState.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/UnitUpload.h"

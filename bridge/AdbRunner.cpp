@@ -1,4 +1,5 @@
-// RunCaptured: one child process whose stdout and stderr share one pipe.
+#include "bridge/AdbRunner.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -7,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/UnitAdb.h"
 #include "support/qvHandles.h"
 #include "support/qvString.h"
 
@@ -64,9 +64,11 @@ bool CreateOutputPipe(UniqueHandle& readEnd, UniqueHandle& writeEnd) {
 }
 
 // Starts the child with only the listed handles inherited; the console input
-// handle is left out when Windows refuses it in the list (Windows 7).
+// handle is left out when Windows refuses it in the list (Windows 7). When it
+// could not be started, error is CreateProcessW's own (0 when it was not reached).
 bool StartChild(const std::wstring& application, const std::wstring& commandLine, const std::wstring& workingFolder,
-                const std::wstring& environment, HANDLE output, HANDLE input, PROCESS_INFORMATION& pi) {
+                const std::wstring& environment, HANDLE output, HANDLE input, PROCESS_INFORMATION& pi, DWORD& error) {
+  error = ERROR_SUCCESS;
   std::vector<HANDLE> inherited = {output};
   if (input) inherited.push_back(input);
   AttributeList attributes(inherited);
@@ -84,10 +86,13 @@ bool StartChild(const std::wstring& application, const std::wstring& commandLine
   std::wstring buffer = commandLine;  // CreateProcessW may write into it
   buffer.push_back(L'\0');
   std::wstring block = environment;  // CreateProcessW wants it modifiable too
-  return CreateProcessW(application.c_str(), &buffer[0], nullptr, nullptr, TRUE,
-                        CREATE_NEW_CONSOLE | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
-                        block.empty() ? nullptr : &block[0], workingFolder.empty() ? nullptr : workingFolder.c_str(),
-                        &si.StartupInfo, &pi) != 0;
+  const bool started =
+      CreateProcessW(application.c_str(), &buffer[0], nullptr, nullptr, TRUE,
+                     CREATE_NEW_CONSOLE | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
+                     block.empty() ? nullptr : &block[0], workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                     &si.StartupInfo, &pi) != 0;
+  if (!started) error = GetLastError();
+  return started;
 }
 
 // Reads until the child has ended and no byte is waiting. A grandchild that
@@ -141,23 +146,18 @@ std::wstring Drain(HANDLE pipe, HANDLE process, const OutputSink& onOutput) {
   return text;
 }
 
+// CreateProcessW's errors for a program file or folder that is not there.
+bool IsMissingProgram(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+}
+
 }  // namespace
 
-std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
-                         const std::wstring& workingFolder) {
-  return RunCapturedWithEnvironment(application, commandLine, workingFolder, std::wstring(), OutputSink());
-}
-
-std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
-                         const std::wstring& workingFolder, const OutputSink& onOutput) {
-  return RunCapturedWithEnvironment(application, commandLine, workingFolder, std::wstring(), onOutput);
-}
-
-std::wstring RunCapturedWithEnvironment(const std::wstring& application, const std::wstring& commandLine,
-                                        const std::wstring& workingFolder, const std::wstring& environment,
-                                        const OutputSink& onOutput) {
+RunResult RunProcess(const std::wstring& application, const std::wstring& commandLine,
+                     const std::wstring& workingFolder, const std::wstring& environment, const OutputSink& onOutput) {
+  RunResult result;
   UniqueHandle readEnd, writeEnd;
-  if (!CreateOutputPipe(readEnd, writeEnd)) return std::wstring();
+  if (!CreateOutputPipe(readEnd, writeEnd)) return result;
 
   // Our own standard input goes to the child only when there is one, as an
   // inheritable copy (the original may not be inheritable).
@@ -171,17 +171,44 @@ std::wstring RunCapturedWithEnvironment(const std::wstring& application, const s
   }
 
   PROCESS_INFORMATION pi = {};
-  bool started = StartChild(application, commandLine, workingFolder, environment, writeEnd.get(), input.get(), pi);
+  DWORD startError = ERROR_SUCCESS;
+  bool started =
+      StartChild(application, commandLine, workingFolder, environment, writeEnd.get(), input.get(), pi, startError);
   if (!started && input) {
     input.reset();
-    started = StartChild(application, commandLine, workingFolder, environment, writeEnd.get(), nullptr, pi);
+    started = StartChild(application, commandLine, workingFolder, environment, writeEnd.get(), nullptr, pi, startError);
   }
   // Only the child may hold the write end now, so the pipe breaks when it is done.
   writeEnd.reset();
   input.reset();
-  if (!started) return std::wstring();
+  if (!started) {
+    if (IsMissingProgram(startError)) result.outcome = RunResult::Outcome::ProgramMissing;
+    return result;
+  }
   UniqueHandle process(pi.hProcess);
   CloseHandle(pi.hThread);
 
-  return Drain(readEnd.get(), process.get(), onOutput);
+  result.output = Drain(readEnd.get(), process.get(), onOutput);
+  DWORD exitCode = 0;
+  if (GetExitCodeProcess(process.get(), &exitCode)) {
+    result.outcome = RunResult::Outcome::Ran;
+    result.exitCode = exitCode;
+  }
+  return result;
+}
+
+std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
+                         const std::wstring& workingFolder) {
+  return RunProcess(application, commandLine, workingFolder, std::wstring()).output;
+}
+
+std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
+                         const std::wstring& workingFolder, const OutputSink& onOutput) {
+  return RunProcess(application, commandLine, workingFolder, std::wstring(), onOutput).output;
+}
+
+std::wstring RunCapturedWithEnvironment(const std::wstring& application, const std::wstring& commandLine,
+                                        const std::wstring& workingFolder, const std::wstring& environment,
+                                        const OutputSink& onOutput) {
+  return RunProcess(application, commandLine, workingFolder, environment, onOutput).output;
 }

@@ -2,12 +2,6 @@
 
 #include "support/qvString.h"
 
-namespace {
-
-const wchar_t kPickerClosed[] = L"-1";
-
-}  // namespace
-
 std::wstring SelectFromDeviceList(const std::wstring& deviceList, const DevicePicker& pick) {
   const std::vector<std::wstring> serials = SplitLines(deviceList);
   if (serials.size() == 1) {

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+// The picker's answer when it was closed without a choice.
+inline constexpr wchar_t kPickerClosed[] = L"-1";
+
 // Shows the serials of the ready devices and returns the one the user chose,
-// or "-1" when the picker was closed without a choice.
+// or kPickerClosed when the picker was closed without a choice.
 using DevicePicker = std::function<std::wstring(const std::vector<std::wstring>& serials)>;
 
 // From a device list text (one serial per line): its only serial without
@@ -17,6 +20,6 @@ std::wstring SelectFromDeviceList(const std::wstring& deviceList, const DevicePi
 
 // A first look; only when it found no ready device, one connect attempt and a
 // second look, which shows the picker again if several devices are ready by
-// then. A closed picker ("-1") is no device, and never leads to a connect.
+// then. A closed picker (kPickerClosed) is no device, and never leads to a connect.
 std::wstring AcquireFromDeviceLists(const std::function<std::wstring()>& listDevices,
                                     const std::function<void()>& connect, const DevicePicker& pick);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/AdbRunner.h"
 #include "bridge/AdbWords.h"
 #include "bridge/DeviceChoice.h"
 
@@ -15,18 +16,6 @@ extern std::wstring AdbPath;  // package folder + "adb.exe", set before any wind
 // several devices count as a picker closed without a choice.
 void SetDevicePicker(DevicePicker picker);
 
-std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
-                         const std::wstring& workingFolder);
-// The same, handing each piece of the output to onOutput as it arrives (on
-// the calling thread, while the child runs); the result is the same text.
-using OutputSink = std::function<void(std::wstring_view piece)>;
-std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
-                         const std::wstring& workingFolder, const OutputSink& onOutput);
-// The same with this environment block for the child (see EnvironmentWith);
-// empty: the program's own.
-std::wstring RunCapturedWithEnvironment(const std::wstring& application, const std::wstring& commandLine,
-                                        const std::wstring& workingFolder, const std::wstring& environment,
-                                        const OutputSink& onOutput = OutputSink());
 std::wstring RunAdb(const std::wstring& commandLine);
 std::wstring RunAdb(const std::wstring& commandLine, const OutputSink& onOutput);
 std::wstring ListDevices();

@@ -1,5 +1,6 @@
 #include "bridge/UnitSelectDrive.h"
 
+#include "bridge/DeviceChoice.h"
 #include "platform/Application.h"
 
 namespace {
@@ -33,7 +34,7 @@ void TfrmSelectDrive::ListView1Click(TObject* /*Sender*/) {
 }
 
 std::wstring PickDevice(const std::vector<std::wstring>& serials) {
-  std::wstring answer = L"-1";
+  std::wstring answer = kPickerClosed;
   Application.Synchronize([&] {
     TfrmSelectDrive picker;
     for (const std::wstring& serial : serials) picker.ListView1.AddItem(serial);

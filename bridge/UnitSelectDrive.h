@@ -18,6 +18,6 @@ class TfrmSelectDrive : public TForm {
 };
 
 // Shows the picker modally on the UI thread (through the synchronous call when
-// called from a worker) and returns the clicked serial, or "-1" when it was
-// closed without a choice.
+// called from a worker) and returns the clicked serial, or kPickerClosed (DeviceChoice.h)
+// when it was closed without a choice.
 std::wstring PickDevice(const std::vector<std::wstring>& serials);

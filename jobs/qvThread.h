@@ -15,6 +15,11 @@ struct qvThreadInfo {
   std::wstring info3;
 };
 
+// The interactive install job carries the serial of the device it was started
+// for in info1: a later press may choose another device while it runs.
+inline std::wstring& JobSerial(qvThreadInfo& info) { return info.info1; }
+inline const std::wstring& JobSerial(const qvThreadInfo& info) { return info.info1; }
+
 // ASender is the worker that raises the event. An empty event is skipped.
 using ThreadEvent = std::function<void(TThread* ASender, const qvThreadInfo& ThreadInfo)>;
 

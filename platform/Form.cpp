@@ -162,29 +162,26 @@ void TForm::AddTooltips() {
   }
 }
 
-void TForm::Place() {
-  SIZE size = OuterSize();
+POINT TForm::PlacedAt(SIZE size) const {
   TForm* main = Application.MainForm();
-  POINT at{CW_USEDEFAULT, CW_USEDEFAULT};
   switch (Position) {
     case TPosition::poDesigned:
-      return;
+      break;
     case TPosition::poDesktopCenter: {
       RECT desktop = VirtualScreen();
-      at = CentreIn(desktop, size);
+      POINT at = CentreIn(desktop, size);
       at.x = std::max(at.x, desktop.left);
       at.y = std::max(at.y, desktop.top);
-      break;
+      return at;
     }
     case TPosition::poScreenCenter:
-      at = CentreIn(PrimaryScreen(), size);
-      break;
+      return CentreIn(PrimaryScreen(), size);
     case TPosition::poMainFormCenter:
     case TPosition::poOwnerFormCenter:
       if (main && main != this && main->Visible()) {
         RECT over;
         GetWindowRect(main->Handle(), &over);
-        at = CentreIn(over, size);
+        POINT at = CentreIn(over, size);
         // Keep the caption reachable on the main form's monitor.
         MONITORINFO mi{};
         mi.cbSize = sizeof mi;
@@ -192,22 +189,36 @@ void TForm::Place() {
           at.x = std::max(std::min(at.x, mi.rcWork.right - size.cx), mi.rcWork.left);
           at.y = std::max(std::min(at.y, mi.rcWork.bottom - size.cy), mi.rcWork.top);
         }
-      } else {
-        at = CentreIn(PrimaryScreen(), size);
+        return at;
       }
-      break;
+      return CentreIn(PrimaryScreen(), size);
   }
+  return {CW_USEDEFAULT, CW_USEDEFAULT};
+}
+
+void TForm::Place() {
+  if (Position == TPosition::poDesigned) return;
+  const POINT at = PlacedAt(OuterSize());
   SetWindowPos(handle_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   // Moved onto a monitor of another dpi while hidden: scale there, then centre again.
-  int dpi = WindowDpi(handle_);
+  const int dpi = WindowDpi(handle_);
   if (dpi != dpi_) {
-    dpi_ = dpi;
-    auto oldFonts = std::move(fonts_);
-    fonts_.clear();
-    Resize();
-    LayOut();
+    Rescale(dpi, nullptr);
     Place();
   }
+}
+
+void TForm::Rescale(int dpi, const RECT* suggested) {
+  dpi_ = dpi;
+  auto oldFonts = std::move(fonts_);  // freed once every control holds a new one
+  fonts_.clear();
+  if (suggested) {
+    SetWindowPos(handle_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    Resize();
+  }
+  LayOut();
 }
 
 void TForm::FocusFirst() {
@@ -356,16 +367,9 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    case WM_DPICHANGED: {
-      dpi_ = HIWORD(wParam);
-      auto suggested = reinterpret_cast<const RECT*>(lParam);
-      auto oldFonts = std::move(fonts_);  // freed once every control holds a new one
-      fonts_.clear();
-      SetWindowPos(handle_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-      LayOut();
+    case WM_DPICHANGED:
+      Rescale(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
-    }
     case WM_CLOSE:
       Close();
       return 0;

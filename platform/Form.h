@@ -76,8 +76,12 @@ class TForm : public TObject {
   DWORD ExStyle() const;
   SIZE OuterSize() const;
   void Place();
-  void Resize();  // the outer size for the client size at the current dpi
-  void LayOut();  // every control at the current dpi
+  POINT PlacedAt(SIZE size) const;  // the top-left corner that Position asks for
+  void Resize();                    // the outer size for the client size at the current dpi
+  void LayOut();                    // every control at the current dpi
+  // Scales the form to another dpi: new fonts, the outer size (the suggested
+  // rectangle when Windows gave one) and every control.
+  void Rescale(int dpi, const RECT* suggested);
   void AddTooltips();
   TControl* ControlOf(HWND window) const;
   void FocusFirst();

@@ -1,5 +1,5 @@
-// File name rules of qvFiles that need no file system.
-#include "support/qvFiles.h"
+#include "support/qvFileNames.h"
+
 #include "support/qvPaths.h"
 
 #include <algorithm>

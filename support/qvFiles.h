@@ -8,11 +8,6 @@ std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstri
 std::vector<std::wstring> ListFiles(const std::wstring& folder, const std::wstring& mask, bool& complete);
 // The same for folders (links to folders included).
 std::vector<std::wstring> ListFolders(const std::wstring& folder, const std::wstring& mask);
-// One name inside its parent folder: never empty, never only dots and blanks,
-// no separator and no NUL; a name that Windows reads as a device (CON, PRN,
-// AUX, NUL, COM1-COM9, LPT1-LPT9, in any case, with any extension) gets "-1"
-// after its device part.
-std::wstring SafeFileName(const std::wstring& name);
 bool ShellCopy(const std::wstring& source, const std::wstring& target);
 int ShellOpenFile(const std::wstring& path);
 int ShellOpen(const std::wstring& pathOrAddress);

@@ -120,6 +120,30 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// The lead bytes of UTF-8, by range: how many continuation bytes follow, the
+// bits the lead byte carries, and the allowed range of the second byte, which
+// rules out overlong forms, surrogates and code points above U+10FFFF. Any
+// other byte of 0x80 and above (a stray continuation, C0, C1, F5-FF) leads nothing.
+struct LeadByte {
+  unsigned char first, last;
+  int continuations;
+  unsigned char payloadMask;
+  unsigned char secondLow, secondHigh;
+};
+constexpr LeadByte kLeadBytes[] = {
+    {0xC2, 0xDF, 1, 0x1F, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0x0F, 0xA0, 0xBF},  // below U+0800 would be overlong
+    {0xE1, 0xEC, 2, 0x0F, 0x80, 0xBF}, {0xED, 0xED, 2, 0x0F, 0x80, 0x9F},  // U+D800 and above are surrogates
+    {0xEE, 0xEF, 2, 0x0F, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x07, 0x90, 0xBF},  // below U+10000 would be overlong
+    {0xF1, 0xF3, 3, 0x07, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x07, 0x80, 0x8F},  // nothing above U+10FFFF
+};
+
+const LeadByte* FindLeadByte(unsigned char c) {
+  for (const LeadByte& lead : kLeadBytes) {
+    if (c >= lead.first && c <= lead.last) return &lead;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::wstring Utf8ToWide(const std::string& bytes) {
@@ -161,37 +185,15 @@ void Utf8Decoder::Append(const char* bytes, size_t size, std::wstring& out) {
       out.push_back(static_cast<wchar_t>(c));
       continue;
     }
-    // The allowed range of the second byte rules out overlong forms,
-    // surrogates and code points above U+10FFFF.
-    low_ = 0x80;
-    high_ = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      missing_ = 1;
-      cp_ = c & 0x1F;
-    } else if (c == 0xE0) {
-      missing_ = 2;
-      cp_ = c & 0x0F;
-      low_ = 0xA0;
-    } else if (c == 0xED) {
-      missing_ = 2;
-      cp_ = c & 0x0F;
-      high_ = 0x9F;
-    } else if (c >= 0xE1 && c <= 0xEF) {
-      missing_ = 2;
-      cp_ = c & 0x0F;
-    } else if (c == 0xF0) {
-      missing_ = 3;
-      cp_ = c & 0x07;
-      low_ = 0x90;
-    } else if (c >= 0xF1 && c <= 0xF3) {
-      missing_ = 3;
-      cp_ = c & 0x07;
-    } else if (c == 0xF4) {
-      missing_ = 3;
-      cp_ = c & 0x07;
-      high_ = 0x8F;
-    } else
+    const LeadByte* lead = FindLeadByte(c);
+    if (!lead) {
       AppendUtf16(out, kReplacement);
+      continue;
+    }
+    missing_ = lead->continuations;
+    cp_ = c & lead->payloadMask;
+    low_ = lead->secondLow;
+    high_ = lead->secondHigh;
   }
 }
 

@@ -1,7 +1,7 @@
 // The names of the package description that the jobs and the extraction may
 // use: an OBB id that stays in the device's OBB folder, an APK inside the
 // package folder.
-#include "app/PackageDescription.h"
+#include "app/PackageRules.h"
 
 #include <gtest/gtest.h>
 

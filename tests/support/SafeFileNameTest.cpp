@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/qvFiles.h"
+#include "support/qvFileNames.h"
 #include "support/qvString.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/qvFiles.h"
+#include "support/qvFileNames.h"
 #include "support/qvString.h"
 
 namespace {
