@@ -79,6 +79,26 @@ TEST_F(RunnerTest, MissingProgramGivesEmptyTextAtOnce) {
   EXPECT_LT(SecondsSince(start), 1.0);
 }
 
+// A missing adb.exe is told apart from one that ran and failed, and from one that ran well.
+TEST_F(RunnerTest, TheResultTellsAMissingProgramFromAFailedRun) {
+  const RunResult missing = RunProcess(package + L"missing.exe", L"adb devices", package, std::wstring());
+  EXPECT_EQ(missing.outcome, RunResult::Outcome::ProgramMissing);
+  EXPECT_FALSE(missing.Ran());
+  const RunResult missingFolder =
+      RunProcess(package + L"no such folder\\adb.exe", L"adb devices", package, std::wstring());
+  EXPECT_EQ(missingFolder.outcome, RunResult::Outcome::ProgramMissing);
+
+  const RunResult failed = RunProcess(AdbPath, L"adb fake out:bad exit:3", package, std::wstring());
+  EXPECT_TRUE(failed.RanAndFailed());
+  EXPECT_EQ(failed.exitCode, 3u);
+  EXPECT_EQ(failed.output, L"bad\r\n");
+
+  const RunResult fine = RunProcess(AdbPath, L"adb fake out:good", package, std::wstring());
+  EXPECT_TRUE(fine.Ran());
+  EXPECT_FALSE(fine.RanAndFailed());
+  EXPECT_EQ(fine.output, L"good\r\n");
+}
+
 TEST_F(RunnerTest, GrandchildHoldingThePipeIsNotWaitedFor) {
   // Like the adb server that the first client starts: it keeps the pipe open.
   const auto start = Clock::now();
