@@ -20,7 +20,8 @@ grep -qF "$work/b.log" <<<"$out" || fail "logged-build: the log is not named"
 out=$("$root/tools/logged-build" "$work/ok.log" sh -c 'echo compiling' 2>&1) || fail "logged-build: a good build failed"
 [ -z "$out" ] || fail "logged-build: a good build printed: $out"
 
-# ctest's one retry: only the tests that failed and then passed are named.
+# ctest's one retry: only the tests that failed and then passed are named
+# (Ninja: a fresh Debian has no make).
 mkdir -p "$work/ct"
 cat >"$work/ct/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.16)
@@ -32,7 +33,7 @@ add_test(NAME broken COMMAND false)
 add_test(NAME flaky_two COMMAND sh -c "[ -f once2 ] || { touch once2; sleep 5; }")
 set_tests_properties(flaky_two PROPERTIES TIMEOUT 2)
 CMAKE
-cmake -S "$work/ct" -B "$work/ct/b" >/dev/null 2>&1 || fail "the sample ctest project did not configure"
+cmake -S "$work/ct" -B "$work/ct/b" -G Ninja >/dev/null 2>&1 || fail "the sample ctest project did not configure"
 ctest --test-dir "$work/ct/b" --output-on-failure -j 2 --repeat until-pass:2 >"$work/ct.log" 2>&1
 got=$("$root/tools/second-run-passes" "$work/ct.log" | tr '\n' ' ')
 [ "$got" = "flaky_one flaky_two " ] || fail "second-run-passes named '$got', not 'flaky_one flaky_two '"
