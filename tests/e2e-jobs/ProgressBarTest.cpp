@@ -13,7 +13,6 @@ using namespace harness;
 
 namespace {
 
-constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
 constexpr size_t kMiB = 1 << 20;
 
 // What a user would see of the bar while the job runs: every position it
@@ -51,7 +50,7 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
   // would take it for its own).
   ~ProgressBar() override {
     drive::WindowQuery query;
-    query.caption = L"使用教程游戏前必看.txt - 记事本";
+    query.caption = kTutorialViewer;
     if (viewerComing) drive::WaitTopWindow(query, kWindowWaitMs);
     for (HWND viewer : drive::FindTopWindows(query)) drive::CloseWindow(viewer);
     drive::WaitNoTopWindow(query, kWindowWaitMs);
@@ -63,7 +62,7 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
   // files, and a tutorial so the unattended window stays a moment at its end.
   bool LayOutFiles(const std::vector<DataFile>& files) {
     std::vector<DataFile> all = files;
-    all.push_back({L"使用教程游戏前必看.txt", Gbk(L"1. 打开游戏。\r\n")});
+    all.push_back({kTutorial, Gbk(L"1. 打开游戏。\r\n")});
     std::string apk;
     const bool ok = LayOut(package, IniText(L"进度演示", "demo.apk", "com.demo.progress"), L"demo.apk", all) &&
                     package.ReadFile(L"demo.apk", apk);
@@ -127,7 +126,7 @@ TEST_P(ProgressBar, RisesDuringOneBigObbAndEndsFull) {
   ASSERT_TRUE(LayOutFiles({{L"main.1.com.demo.progress.obb", Bytes(3 * kMiB, 'm')}}));
   const BarWatch watch = Watch();
   ASSERT_TRUE(watch.ended);
-  EXPECT_EQ(watch.boxText, unattended() ? L"" : L"安装成功。");
+  EXPECT_EQ(watch.boxText, unattended() ? L"" : kInstallSucceeded);
   EXPECT_GT(watch.maximum, 0);
   EXPECT_GE(watch.Inside().size(), 3u) << "the bar did not move while the one file travelled";
   EXPECT_TRUE(watch.NeverBack());

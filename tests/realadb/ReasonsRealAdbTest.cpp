@@ -21,7 +21,8 @@ TEST_F(ReasonsRealAdbTest, TheInstallsReasonReachesTheBox) {
   ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
   EXPECT_EQ(box.text,
-            L"安装失败。\r\n\r\n安装包 游戏 安装包.apk 未装上：设备的安卓版本太旧，不能运行这个游戏。"
+            harness::kInstallFailed + std::wstring(harness::kReasonsFollow) +
+                L"安装包 游戏 安装包.apk 未装上：设备的安卓版本太旧，不能运行这个游戏。"
             L"请换用安卓版本更新的模拟器或手机。（INSTALL_FAILED_OLDER_SDK）");
   ASSERT_TRUE(harness::Answer(box, IDOK));
   EXPECT_EQ(run.CloseAndWait(window), 0);
