@@ -9,14 +9,6 @@
 
 namespace harness {
 
-DWORD HandleFootprint() {
-  DWORD count = 0;
-  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
-  const HANDLE probe = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  CloseHandle(probe);
-  return static_cast<DWORD>(reinterpret_cast<uintptr_t>(probe) / 4);
-}
-
 Footprint TakeFootprint() {
   Footprint f;
   f.handles = HandleFootprint();

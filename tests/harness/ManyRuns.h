@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/ProcessFigures.h"
+
 namespace harness {
 
 struct Footprint {
@@ -14,9 +16,7 @@ struct Footprint {
   SIZE_T privateBytes = 0;  // committed private memory
 };
 
-// GetProcessHandleCount where it works; under Wine (which answers 0) the
-// value of a fresh handle, which climbs with every handle left open.
-DWORD HandleFootprint();
+// Handles (HandleFootprint) and private memory of this process now.
 Footprint TakeFootprint();
 
 struct ManyRunsResult {
