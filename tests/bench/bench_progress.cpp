@@ -41,8 +41,8 @@ class BarForm : public bench::RelayForm {
 
 // A package whose sdcard tree holds kFiles small files in folders of 100.
 std::wstring MakePackage() {
-  const std::wstring package = harness::WorkFolder(L"bench_progress") + L"package\\";
-  harness::RemoveTree(package.substr(0, package.size() - 1));
+  static const harness::PackageFolder folder(L"bench_progress");  // made afresh
+  const std::wstring package = folder.path();
   for (int i = 0; i < kFiles; ++i) {
     const std::wstring folder = package + L"sdcard\\" + std::to_wstring(i / 100);
     if (i % 100 == 0) harness::ForceFolder(folder);
@@ -103,7 +103,7 @@ int wmain() {
     }
   });
 
-  const double perRun = harness::FastAdbRunSeconds(harness::WorkFolder(L"bench_progress_adb"));
+  const double perRun = harness::FastAdbRunSeconds(L"bench_progress_adb");
   const double adb = kFiles * perRun;
   const double ratio = (adb + on) / (adb + off);
   std::printf(

@@ -53,7 +53,7 @@ int wmain() {
   });
   probe.join();
 
-  const double perRun = harness::FastAdbRunSeconds(harness::WorkFolder(L"bench_relay"));
+  const double perRun = harness::FastAdbRunSeconds(L"bench_relay");
   // A 10,000-file tree: 10,000 texts and 10,000 pushes.
   const double share = relaySeconds / (relaySeconds + kTexts * perRun);
   std::printf("status relay: %d texts in %.2f s (%.0f texts/s); a fast adb run %.1f ms\n", kTexts, relaySeconds,

@@ -58,6 +58,10 @@ class PackageFolder {
 
   // Copies Tarvel.exe and the simulated adb (as adb.exe) in and writes the scenario.
   bool Install();
+  // The simulated adb (as adb.exe) and the scenario only: for tests that run
+  // the bridge in their own process (they point AdbPath at AdbExe()).
+  bool InstallAdb();
+  std::wstring AdbExe() const { return package_ + L"adb.exe"; }
   // The bytes of a file on a simulated device, or "<missing>"; whether a folder is there.
   std::string DeviceBytes(const std::wstring& serial, const std::wstring& devicePath) const;
   bool DeviceFolderExists(const std::wstring& serial, const std::wstring& devicePath) const;
