@@ -26,6 +26,14 @@ class UnattendedJob : public ::testing::Test {
     ASSERT_NE(window, nullptr);
   }
 
+  // No device: the job's first box (the retry box).
+  void StartWithoutDevice(drive::MessageBoxInfo& box) {
+    package.scenario.devices.clear();
+    ASSERT_TRUE(LayOutJobPackage(package));
+    Start();
+    ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  }
+
   // Waits for the program to end by itself; its exit code, or -1.
   long WaitExit() {
     DWORD code = 0;
@@ -67,11 +75,8 @@ TEST_F(UnattendedJob, UploadsTheDataOpensTheTutorialAndEnds) {
 }
 
 TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
-  package.scenario.devices.clear();
-  ASSERT_TRUE(LayOutJobPackage(package));
-  Start();
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  StartWithoutDevice(box);
   EXPECT_EQ(box.text, kRetry);
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
   EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, kStatus)), kStatusNoDevice);
@@ -125,11 +130,8 @@ TEST_F(UnattendedJob, TheProgressWindowNamesTheEmulatorItFound) {
 }
 
 TEST_F(UnattendedJob, CancelInTheRetryBoxUploadsNothing) {
-  package.scenario.devices.clear();
-  ASSERT_TRUE(LayOutJobPackage(package));
-  Start();
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  StartWithoutDevice(box);
   ASSERT_TRUE(Answer(box, IDCANCEL));
   EXPECT_NE(WaitTutorial(), nullptr);
   EXPECT_EQ(WaitExit(), 0);

@@ -62,6 +62,12 @@ HWND RealAdbJobTest::StartTheInstall() {
   return confirmed ? window : nullptr;
 }
 
+void RealAdbJobTest::InstallUntilBox(HWND& window, drive::MessageBoxInfo& box) {
+  window = StartTheInstall();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
+}
+
 void RealAdbJobTest::ExpectUnattendedRunToItsEnd() {
   ASSERT_TRUE(run.Start(package, L" x"));
   ASSERT_NE(run.WaitWindow(harness::kProgressCaption, 30000), nullptr);
@@ -80,10 +86,10 @@ void RealAdbJobTest::ExpectUnattendedRunToItsEnd() {
 }
 
 void RealAdbJobTest::ExpectInstallButtonToSucceed() {
-  HWND window = StartTheInstall();
-  ASSERT_NE(window, nullptr);
+  HWND window = nullptr;
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
+  InstallUntilBox(window, box);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(box.text, harness::kInstallSucceeded);
   EXPECT_EQ(box.icon, drive::BoxIcon::Information);
   ASSERT_TRUE(harness::Answer(box, IDOK));

@@ -15,10 +15,10 @@ class ReasonsRealAdbTest : public RealAdbJobTest {
 };
 
 TEST_F(ReasonsRealAdbTest, TheInstallsReasonReachesTheBox) {
-  HWND window = StartTheInstall();
-  ASSERT_NE(window, nullptr);
+  HWND window = nullptr;
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
+  InstallUntilBox(window, box);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
   EXPECT_EQ(box.text,
             harness::kInstallFailed + std::wstring(harness::kReasonsFollow) +
