@@ -179,7 +179,8 @@ TEST_F(FailureReasonsJob, AFullDeviceIsAskedAboutBeforeAnyByte) {
     ASSERT_TRUE(Answer(box, answer));
     const Verdict verdict = job.WaitVerdict();
     if (answer == IDCANCEL) {
-      EXPECT_EQ(verdict.boxText, kInstallFailed + std::wstring(kReasonsFollow) + L"设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
+      EXPECT_EQ(verdict.boxText,
+                kInstallFailed + std::wstring(kReasonsFollow) + L"设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
       EXPECT_TRUE(DeviceRuns(package).empty()) << "nothing sent after Cancel";
     } else {
       EXPECT_EQ(verdict.boxText, kInstallSucceeded);
@@ -196,7 +197,8 @@ TEST_F(FailureReasonsJob, TheUnattendedRunAsksTooAndCancelSendsNothing) {
   // RunUnattended answers a box with two buttons with Cancel.
   const Verdict verdict = RunUnattended(package);
   ASSERT_TRUE(verdict.ended);
-  EXPECT_EQ(verdict.boxText, kInstallFailed + std::wstring(kReasonsFollow) + L"设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
+  EXPECT_EQ(verdict.boxText,
+            kInstallFailed + std::wstring(kReasonsFollow) + L"设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
   EXPECT_EQ(verdict.exitCode, 0);
   EXPECT_TRUE(DeviceRuns(package).empty());
 }

@@ -208,12 +208,23 @@ TEST_P(Connection, StateLabelShowsTheOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, Connection,
-    ::testing::Values(
-        DeviceCase{"one", {{kSerial}}, fakeadb::ConnectResult::Nothing, harness::kStatusConnectedTo + std::wstring(kSerial), 0},
-        DeviceCase{"none", {}, fakeadb::ConnectResult::Nothing, harness::kStatusNoDevice, 1},
-        // A phone: an emulator that adb's server lists by itself is not connected again.
-        DeviceCase{"unauthorized", {{L"R58M123", L"unauthorized"}}, fakeadb::ConnectResult::Nothing, harness::kStatusNoDevice, 1},
-        DeviceCase{"emulator", {}, fakeadb::ConnectResult::Appears, harness::kStatusConnectedTo + std::wstring(L"127.0.0.1:5555"), 1}),
+    ::testing::Values(DeviceCase{"one",
+                                 {{kSerial}},
+                                 fakeadb::ConnectResult::Nothing,
+                                 harness::kStatusConnectedTo + std::wstring(kSerial),
+                                 0},
+                      DeviceCase{"none", {}, fakeadb::ConnectResult::Nothing, harness::kStatusNoDevice, 1},
+                      // A phone: an emulator that adb's server lists by itself is not connected again.
+                      DeviceCase{"unauthorized",
+                                 {{L"R58M123", L"unauthorized"}},
+                                 fakeadb::ConnectResult::Nothing,
+                                 harness::kStatusNoDevice,
+                                 1},
+                      DeviceCase{"emulator",
+                                 {},
+                                 fakeadb::ConnectResult::Appears,
+                                 harness::kStatusConnectedTo + std::wstring(L"127.0.0.1:5555"),
+                                 1}),
     [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.what); });
 
 TEST_F(Shell, AnEmulatorOnItsOwnPortIsConnectedWithNothingTyped) {
@@ -265,7 +276,8 @@ TEST_F(Shell, APortThatNeverAnswersDelaysTheWindowOnlyByAdbsOwnWait) {
   StartWithDevices({});
   const HWND main = run.WaitWindow(harness::MainCaption(), harness::kWindowWaitMs + 3000);
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(ConnectionState(main), harness::kStatusConnectedTo + std::wstring(L"127.0.0.1:") + std::to_wstring(emulator.port()));
+  EXPECT_EQ(ConnectionState(main),
+            harness::kStatusConnectedTo + std::wstring(L"127.0.0.1:") + std::to_wstring(emulator.port()));
   EXPECT_EQ(package.CountAdbRuns({L"connect", L"127.0.0.1:" + std::to_wstring(silent.port())}), 1);
 }
 

@@ -85,14 +85,15 @@ TEST_P(AdbCrash, TheRunEndsWithTheTruthAndNoCrashBox) {
   EXPECT_FALSE(CrashWindowShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AdbCrash,
-    ::testing::Values(
-        // A device list cut inside the serial: no device, not half a serial.
-        CrashCase{L"devices", L"List of devices attached\r\nemulator-55", kRetry, 0},
-        // A push summary cut before "bytes in": every push counts as failed.
-        CrashCase{L"push", L"main.1.com.fault.game.obb: 1 file pushed, 0 skipped. 2.1 MB/s (30000 by", harness::kInstallFailed, 5}),
-    [](const auto& info) { return WideToUtf8(info.param.verb); });
+INSTANTIATE_TEST_SUITE_P(Cases, AdbCrash,
+                         ::testing::Values(
+                             // A device list cut inside the serial: no device, not half a serial.
+                             CrashCase{L"devices", L"List of devices attached\r\nemulator-55", kRetry, 0},
+                             // A push summary cut before "bytes in": every push counts as failed.
+                             CrashCase{L"push",
+                                       L"main.1.com.fault.game.obb: 1 file pushed, 0 skipped. 2.1 MB/s (30000 by",
+                                       harness::kInstallFailed, 5}),
+                         [](const auto& info) { return WideToUtf8(info.param.verb); });
 
 TEST_F(JobFaults, A100MegabyteDeviceListStillFindsTheDeviceAndUploadsAll) {
   package.scenario.onCommand = {{L"devices", L"mb:100"}};

@@ -16,7 +16,7 @@ struct Verdict {
   std::wstring boxCaption;
   drive::BoxIcon boxIcon = drive::BoxIcon::None;
   std::wstring jobStatus;  // interactive runs: the job label while the box was up
-  long exitCode = -1;    // unattended runs: the process's exit code
+  long exitCode = -1;      // unattended runs: the process's exit code
 };
 
 // A failure box: "安装失败。" alone, or followed by an empty line and one

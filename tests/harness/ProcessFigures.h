@@ -17,7 +17,7 @@ inline double FileTimeSeconds(FILETIME t) {
 inline double CpuSeconds(HANDLE process = GetCurrentProcess()) {
   FILETIME created, exited, kernel, user;
   return GetProcessTimes(process, &created, &exited, &kernel, &user) ? FileTimeSeconds(kernel) + FileTimeSeconds(user)
-                                                                      : 0;
+                                                                     : 0;
 }
 
 // The handles this process holds: the system's count where it has one, else

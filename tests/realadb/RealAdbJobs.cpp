@@ -57,8 +57,8 @@ HWND RealAdbJobTest::StartTheInstall() {
   HWND window = run.WaitWindow(harness::MainCaption(), 30000);
   if (!window || !drive::ClickButton(window, harness::kInstallButton)) return nullptr;
   drive::MessageBoxInfo box;
-  const bool confirmed = run.WaitMessageBox(box, 30000) && box.text == harness::kConfirmInstall &&
-                         harness::Answer(box, IDOK);
+  const bool confirmed =
+      run.WaitMessageBox(box, 30000) && box.text == harness::kConfirmInstall && harness::Answer(box, IDOK);
   return confirmed ? window : nullptr;
 }
 

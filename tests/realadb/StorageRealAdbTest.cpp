@@ -25,7 +25,8 @@ TEST_F(StorageRealAdbTest, TheQuestionComesBeforeAnyByteAndCancelSendsNothing) {
   ASSERT_TRUE(harness::Answer(box, IDCANCEL));
 
   ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
-  EXPECT_EQ(box.text.rfind(harness::kInstallFailed + std::wstring(harness::kReasonsFollow) + start, 0), 0u) << WideToUtf8(box.text);
+  EXPECT_EQ(box.text.rfind(harness::kInstallFailed + std::wstring(harness::kReasonsFollow) + start, 0), 0u)
+      << WideToUtf8(box.text);
   ASSERT_TRUE(harness::Answer(box, IDOK));
   EXPECT_EQ(run.CloseAndWait(window), 0);
   EXPECT_TRUE(NewLogLines(device, "installed").empty());
