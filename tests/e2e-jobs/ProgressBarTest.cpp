@@ -78,17 +78,14 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
   BarWatch Watch() {
     BarWatch watch;
     const std::wstring caption = unattended() ? std::wstring(kProgressCaption) : MainCaption();
+    TarvelRun& run = job.run();
     if (!run.Start(package, unattended() ? L" x" : L"")) return watch;
     const HWND window = run.WaitWindow(caption);
     if (!window) return watch;
     const HWND bar = drive::FindProgressBar(window);
     if (!bar) return watch;
-    if (!unattended()) {
-      drive::MessageBoxInfo confirm;
-      if (!drive::ClickButton(window, kInstallButton) || !run.WaitMessageBox(confirm) || !Answer(confirm, IDOK)) {
-        return watch;
-      }
-    }
+    // The interactive job: the button pressed and the question confirmed.
+    if (!unattended() && !(job.WaitMainWindow() && job.PressInstall())) return watch;
     const ULONGLONG end = GetTickCount64() + kJobWaitMs;
     while (GetTickCount64() < end) {
       const drive::ProgressInfo info = drive::ReadProgress(bar);
@@ -115,7 +112,7 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
   }
 
   PackageFolder package;
-  TarvelRun run;
+  InteractiveJob job;  // its run() serves the unattended start too
   size_t apkSize = 0;
   bool viewerComing = false;
 };
