@@ -13,6 +13,7 @@
 #include "ManyRuns.h"
 #include "RelayWindow.h"
 #include "bridge/UnitAdb.h"
+#include "tests/harness/Texts.h"
 #include "jobs/JobProgressView.h"
 #include "jobs/UploadProgress.h"
 #include "jobs/qvThread.h"
@@ -60,9 +61,7 @@ double UploadOnce(TThread* self, BarForm* form, const std::wstring& package, con
   if (withBar) {
     UploadProgress progress(self, form, MeasureUpload(package, std::wstring(), false));
     for (size_t i = 0; i < files.size(); ++i) {
-      ShowState(
-          self, form,
-          L"正在上传数据包(" + std::to_wstring(i + 1) + L"/" + std::to_wstring(files.size()) + L"),请耐心等待...");
+      ShowState(self, form, harness::UploadingStatus(i + 1, files.size()));
       progress.BeginFile(files[i]);
       progress.EndFile(true);
     }
@@ -71,9 +70,7 @@ double UploadOnce(TThread* self, BarForm* form, const std::wstring& package, con
   } else {
     CountFiles(package + L"sdcard\\");
     for (size_t i = 0; i < files.size(); ++i) {
-      ShowState(
-          self, form,
-          L"正在上传数据包(" + std::to_wstring(i + 1) + L"/" + std::to_wstring(files.size()) + L"),请耐心等待...");
+      ShowState(self, form, harness::UploadingStatus(i + 1, files.size()));
     }
   }
   return Since(start);

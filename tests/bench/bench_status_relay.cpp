@@ -10,6 +10,7 @@
 #include "ManyRuns.h"
 #include "RelayWindow.h"
 #include "bridge/UnitAdb.h"
+#include "tests/harness/Texts.h"
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
 
@@ -45,8 +46,7 @@ int wmain() {
   double relaySeconds = 0;
   bench::RunOnWorker([&](TThread* self) {
     for (int i = 1; i <= kTexts; ++i) {
-      ShowState(self, form,
-                L"正在上传数据包(" + std::to_wstring(i) + L"/" + std::to_wstring(kTexts) + L"),请耐心等待...");
+      ShowState(self, form, harness::UploadingStatus(i, kTexts));
     }
     relaySeconds = Since(start);
     done = true;

@@ -51,7 +51,6 @@ inline constexpr wchar_t kStatusFailed[] = L"状态:安装失败";
 inline std::wstring UploadingStatus(size_t done, size_t total) {
   return L"正在上传数据包(" + std::to_wstring(done) + L"/" + std::to_wstring(total) + L"),请耐心等待...";
 }
-inline constexpr wchar_t kUploadingStart[] = L"正在上传数据包(";
 
 // The tutorial every job package holds, and Notepad's caption for it.
 inline constexpr wchar_t kTutorial[] = L"使用教程游戏前必看.txt";
