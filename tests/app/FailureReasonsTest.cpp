@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/qvString.h"
+#include "tests/harness/Texts.h"
 
 namespace {
 
@@ -76,18 +77,18 @@ TEST(FailureReasons, LongWordsKeepTheirStartAndCause) {
 }
 
 TEST(FailureReasons, TheBoxSaysFailedThenOneLinePerKind) {
-  EXPECT_EQ(FailureBoxText({}), L"安装失败。");
+  EXPECT_EQ(FailureBoxText({}), harness::kInstallFailed);
   const std::wstring box =
       FailureBoxText({ApkFailureLine(L"demo.apk", L"Failure [INSTALL_FAILED_OLDER_SDK]"),
                       ObbFailureLine(2, L"adb: device offline"), TreeFailureLine(1, L"Failure [x]")});
   EXPECT_EQ(box,
-            L"安装失败。\r\n\r\n"
-            L"安装包 demo.apk 未装上：设备的安卓版本太旧，不能运行这个游戏。请换用安卓版本更新的模拟器或手机。"
-            L"（INSTALL_FAILED_OLDER_SDK）\r\n"
-            L"2 个数据包文件未上传：设备在上传途中断开了。请重新连接设备，然后再试一次。（adb: device offline）\r\n"
-            L"sdcard 文件夹中 1 个文件未上传：adb 报告：Failure [x]");
+            harness::kInstallFailed + std::wstring(harness::kReasonsFollow) +
+                L"安装包 demo.apk 未装上：设备的安卓版本太旧，不能运行这个游戏。请换用安卓版本更新的模拟器或手机。"
+                L"（INSTALL_FAILED_OLDER_SDK）\r\n"
+                L"2 个数据包文件未上传：设备在上传途中断开了。请重新连接设备，然后再试一次。（adb: device offline）\r\n"
+                L"sdcard 文件夹中 1 个文件未上传：adb 报告：Failure [x]");
   const std::wstring many = FailureBoxText({L"1", L"2", L"3", L"4", L"5", L"6"});
-  EXPECT_EQ(many, L"安装失败。\r\n\r\n1\r\n2\r\n3\r\n4");
+  EXPECT_EQ(many, harness::kInstallFailed + std::wstring(harness::kReasonsFollow) + L"1\r\n2\r\n3\r\n4");
 }
 
 TEST(FailureReasons, ADeviceThatWaitsIsNamed) {
@@ -98,8 +99,9 @@ TEST(FailureReasons, ADeviceThatWaitsIsNamed) {
   EXPECT_TRUE(Has(allow, L"确定")) << WideToUtf8(allow);
   const std::wstring offline = WaitingDeviceHint({L"offline"});
   EXPECT_TRUE(Has(offline, L"数据线") && Has(offline, L"模拟器")) << WideToUtf8(offline);
-  EXPECT_EQ(WithHint(L"请先连接设备.", L""), L"请先连接设备.");
-  EXPECT_EQ(WithHint(L"请先连接设备.", offline), L"请先连接设备.\r\n\r\n" + offline);
+  EXPECT_EQ(WithHint(harness::kConnectFirst, L""), harness::kConnectFirst);
+  EXPECT_EQ(WithHint(harness::kConnectFirst, offline),
+            harness::kConnectFirst + std::wstring(harness::kReasonsFollow) + offline);
 }
 
 TEST(FailureReasons, RoomOnTheDevice) {

@@ -19,8 +19,6 @@ void Report(const char* name, double value, const char* unit, const char* goal, 
 
 namespace {
 
-double Seconds(FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7; }
-
 void SamplePeak(HANDLE process, SIZE_T& peak) {
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
@@ -67,11 +65,6 @@ std::vector<harness::DataFile> ManySmallFiles(int count) {
                      harness::Bytes(32, static_cast<char>(i))});
   }
   return files;
-}
-
-double CpuSeconds(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  return GetProcessTimes(process, &created, &exited, &kernel, &user) ? Seconds(kernel) + Seconds(user) : 0;
 }
 
 double RunSeconds(const fakeadb::Run& run) { return (run.endTime - run.startTime) / 1e7; }

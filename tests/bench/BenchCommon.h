@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestData.h"
+#include "tests/harness/ProcessFigures.h"
 
 namespace bench {
 
@@ -43,7 +44,7 @@ bool LayOutBenchPackage(harness::PackageFolder& package, const std::vector<harne
 std::vector<harness::DataFile> ManySmallFiles(int count);
 
 // A process's CPU time so far, kernel and user (its children not included).
-double CpuSeconds(HANDLE process);
+using harness::CpuSeconds;
 
 // Seconds of a run of the simulated adb as it recorded them.
 double RunSeconds(const fakeadb::Run& run);

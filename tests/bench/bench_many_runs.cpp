@@ -8,8 +8,7 @@
 
 int wmain(int argc, wchar_t** argv) {
   const int runs = argc > 1 ? _wtoi(argv[1]) : 10000;
-  const auto result =
-      harness::PushRepeatedly(harness::WorkFolder(L"bench_many_runs"), runs, 1e9, runs / 20 > 0 ? runs / 20 : 1);
+  const auto result = harness::PushRepeatedly(L"bench_many_runs", runs, 1e9, runs / 20 > 0 ? runs / 20 : 1);
   if (result.samples.size() < 3) return 1;
   const auto& first = result.samples[1];
   const auto& last = result.samples.back();

@@ -13,6 +13,7 @@
 #include "ManyRuns.h"
 #include "RelayWindow.h"
 #include "bridge/UnitAdb.h"
+#include "tests/harness/Texts.h"
 #include "jobs/JobProgressView.h"
 #include "jobs/UploadProgress.h"
 #include "jobs/qvThread.h"
@@ -41,8 +42,8 @@ class BarForm : public bench::RelayForm {
 
 // A package whose sdcard tree holds kFiles small files in folders of 100.
 std::wstring MakePackage() {
-  const std::wstring package = harness::WorkFolder(L"bench_progress") + L"package\\";
-  harness::RemoveTree(package.substr(0, package.size() - 1));
+  static const harness::PackageFolder folder(L"bench_progress");  // made afresh
+  const std::wstring package = folder.path();
   for (int i = 0; i < kFiles; ++i) {
     const std::wstring folder = package + L"sdcard\\" + std::to_wstring(i / 100);
     if (i % 100 == 0) harness::ForceFolder(folder);
@@ -60,9 +61,7 @@ double UploadOnce(TThread* self, BarForm* form, const std::wstring& package, con
   if (withBar) {
     UploadProgress progress(self, form, MeasureUpload(package, std::wstring(), false));
     for (size_t i = 0; i < files.size(); ++i) {
-      ShowState(
-          self, form,
-          L"正在上传数据包(" + std::to_wstring(i + 1) + L"/" + std::to_wstring(files.size()) + L"),请耐心等待...");
+      ShowState(self, form, harness::UploadingStatus(i + 1, files.size()));
       progress.BeginFile(files[i]);
       progress.EndFile(true);
     }
@@ -71,9 +70,7 @@ double UploadOnce(TThread* self, BarForm* form, const std::wstring& package, con
   } else {
     CountFiles(package + L"sdcard\\");
     for (size_t i = 0; i < files.size(); ++i) {
-      ShowState(
-          self, form,
-          L"正在上传数据包(" + std::to_wstring(i + 1) + L"/" + std::to_wstring(files.size()) + L"),请耐心等待...");
+      ShowState(self, form, harness::UploadingStatus(i + 1, files.size()));
     }
   }
   return Since(start);
@@ -103,7 +100,7 @@ int wmain() {
     }
   });
 
-  const double perRun = harness::FastAdbRunSeconds(harness::WorkFolder(L"bench_progress_adb"));
+  const double perRun = harness::FastAdbRunSeconds(L"bench_progress_adb");
   const double adb = kFiles * perRun;
   const double ratio = (adb + on) / (adb + off);
   std::printf(

@@ -15,18 +15,14 @@
 #include "bridge/UnitAdb.h"
 #include "PlainRun.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
+#include "tests/harness/ProcessFigures.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double CpuSeconds() {
-  FILETIME c, e, k, u;
-  GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
-  auto s = [](FILETIME t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7; };
-  return s(k) + s(u);
-}
+using harness::CpuSeconds;
 
 size_t MemoryBytes() {
   PROCESS_MEMORY_COUNTERS pmc = {};

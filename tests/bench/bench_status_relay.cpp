@@ -10,6 +10,7 @@
 #include "ManyRuns.h"
 #include "RelayWindow.h"
 #include "bridge/UnitAdb.h"
+#include "tests/harness/Texts.h"
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
 
@@ -45,15 +46,14 @@ int wmain() {
   double relaySeconds = 0;
   bench::RunOnWorker([&](TThread* self) {
     for (int i = 1; i <= kTexts; ++i) {
-      ShowState(self, form,
-                L"正在上传数据包(" + std::to_wstring(i) + L"/" + std::to_wstring(kTexts) + L"),请耐心等待...");
+      ShowState(self, form, harness::UploadingStatus(i, kTexts));
     }
     relaySeconds = Since(start);
     done = true;
   });
   probe.join();
 
-  const double perRun = harness::FastAdbRunSeconds(harness::WorkFolder(L"bench_relay"));
+  const double perRun = harness::FastAdbRunSeconds(L"bench_relay");
   // A 10,000-file tree: 10,000 texts and 10,000 pushes.
   const double share = relaySeconds / (relaySeconds + kTexts * perRun);
   std::printf("status relay: %d texts in %.2f s (%.0f texts/s); a fast adb run %.1f ms\n", kTexts, relaySeconds,

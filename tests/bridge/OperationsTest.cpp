@@ -324,7 +324,9 @@ TEST_F(OperationsTest, InstallApkCopiesAnApkWhosePathAdbCannotOpen) {
   CreateDirectoryW(temp.c_str(), nullptr);
   const TempRedirect redirect(temp);
   std::wstring relative;
-  while (package.size() + relative.size() < 270) {
+  // Deep enough below any package folder that even its short (8.3) form is
+  // beyond MAX_PATH: the folders' names have no shorter form.
+  while (relative.size() < 270) {
     relative += L"ABCDEFGH\\";
     CreateDirectoryW((L"\\\\?\\" + package + relative).c_str(), nullptr);
   }

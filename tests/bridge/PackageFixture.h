@@ -1,6 +1,6 @@
 #pragma once
-// A package folder of its own per test, with the simulated adb as its adb.exe
-// and AdbPath pointing at it.
+// The harness's package folder of its own per test, with the simulated adb as
+// its adb.exe and AdbPath pointing at it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,25 +10,19 @@
 
 #include "bridge/UnitAdb.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
+#include "tests/harness/Harness.h"
+#include "tests/harness/TestData.h"
 
 class PackageFixture : public ::testing::Test {
  protected:
+  PackageFixture() : folder(harness::TestName()), package(folder.path()), scenario(folder.scenario) {}
+
   void SetUp() override {
-    static int counter = 0;
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    package = std::wstring(temp) + L"tarvel-bridge-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-              std::to_wstring(++counter) + L"\\";
-    fakeadb::ClearState(package);
-    CreateDirectoryW(package.c_str(), nullptr);
-    ASSERT_TRUE(fakeadb::InstallAsAdb(package)) << "simulated adb not found";
-    AdbPath = package + L"adb.exe";
-    scenario.stateFolder = package + L"state\\";
-    scenario.daemonRunning = true;
-    WriteScenario();
+    ASSERT_TRUE(folder.InstallAdb()) << "simulated adb not found";
+    AdbPath = folder.AdbExe();
   }
 
-  void TearDown() override { fakeadb::ClearState(package); }
+  void TearDown() override {}
 
   void WriteScenario() { scenario.Write(package + L"fakeadb.ini"); }
   std::vector<fakeadb::Run> Runs() const { return fakeadb::ReadLog(scenario.stateFolder); }
@@ -55,8 +49,9 @@ class PackageFixture : public ::testing::Test {
     return path;
   }
 
-  std::wstring package;  // ends with a backslash
-  fakeadb::Scenario scenario;
+  harness::PackageFolder folder;  // the harness's package folder, with the simulated adb only
+  const std::wstring package;     // folder.path(): ends with a backslash
+  fakeadb::Scenario& scenario;    // folder.scenario
 };
 
 inline std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }

@@ -11,6 +11,7 @@
 #include "PackageFixture.h"
 #include "bridge/AdbServerPort.h"
 #include "bridge/UnitAdb.h"
+#include "tests/harness/ProcessFigures.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double ProcessCpuSeconds() {
-  FILETIME created, ended, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  auto seconds = [](FILETIME t) {
-    return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
-}
+using harness::HandleFootprint;
 
 class RunnerTest : public PackageFixture {
  protected:
@@ -192,24 +186,13 @@ TEST_F(RunnerTest, TwoThreadsAtOnce) {
 }
 
 TEST_F(RunnerTest, CallerUsesNextToNoCpuWhileTheChildSleeps) {
-  const double cpuBefore = ProcessCpuSeconds();
+  const double cpuBefore = harness::CpuSeconds();
   const auto start = Clock::now();
   Run(L"sleep:2000");
   const double wall = SecondsSince(start);
-  const double cpu = ProcessCpuSeconds() - cpuBefore;
+  const double cpu = harness::CpuSeconds() - cpuBefore;
   EXPECT_GE(wall, 2.0);
   EXPECT_LT(cpu, 0.2) << "seconds of CPU while waiting " << wall << " s";
-}
-
-// The handles this process holds: the system's count where it has one, else
-// the value a new handle gets, which grows when slots stay taken (Wine
-// reports no count but hands out the lowest free slot).
-DWORD HandleFootprint() {
-  DWORD count = 0;
-  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
-  const HANDLE probe = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  CloseHandle(probe);
-  return static_cast<DWORD>(reinterpret_cast<uintptr_t>(probe) / 4);
 }
 
 TEST_F(RunnerTest, ManyRunsLeaveTheHandleCountFlat) {

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr DWORD kWaitMs = 20000;
-const wchar_t kQuestion[] = L"提取完成,是否要打开目录查看？";
-const wchar_t kButton[] = L"一键提取到桌面";
 const wchar_t kApkLine[] = L"1、先安装目录下的demo.apk文件到手机.";
 const wchar_t kSdcardLine[] = L"、把目录下的sdcard目录下的内容复制到手机sdcard目录下.";
 const wchar_t kStartLine[] = L"、开始玩游戏吧";
@@ -107,9 +105,9 @@ class DesktopExtraction : public ::testing::Test {
   // Presses the button and waits for the first box of the extraction.
   drive::MessageBoxInfo Press() {
     drive::MessageBoxInfo box;
-    EXPECT_TRUE(drive::ClickButton(window_, kButton));
+    EXPECT_TRUE(drive::ClickButton(window_, harness::kExtractButton));
     EXPECT_TRUE(run_->WaitMessageBox(box, kWaitMs));
-    EXPECT_EQ(box.caption, L"提示");
+    EXPECT_EQ(box.caption, harness::kBoxCaption);
     return box;
   }
 
@@ -117,16 +115,16 @@ class DesktopExtraction : public ::testing::Test {
   // or an error would come before it.
   drive::MessageBoxInfo PressForQuestion() {
     drive::MessageBoxInfo box = Press();
-    EXPECT_EQ(box.text, kQuestion);
+    EXPECT_EQ(box.text, harness::kExtracted);
     EXPECT_EQ(box.icon, drive::BoxIcon::Information);
-    EXPECT_EQ(box.buttons, (std::vector<std::wstring>{L"确定", L"取消"}));
+    EXPECT_EQ(box.buttons, (std::vector<std::wstring>{harness::kOkButton, harness::kCancelButton}));
     return box;
   }
 
   void Answer(const drive::MessageBoxInfo& box, int buttonId) {
     ASSERT_TRUE(drive::AnswerMessageBox(box, buttonId));
     drive::WindowQuery query;
-    query.caption = L"提示";
+    query.caption = harness::kBoxCaption;
     query.processId = run_->id();
     ASSERT_TRUE(drive::WaitNoTopWindow(query, kWaitMs));
   }
@@ -369,7 +367,7 @@ TEST_F(DesktopExtraction, FailuresAreNotReportedAsSuccess) {
   drive::MessageBoxInfo box = Press();
   EXPECT_EQ(box.text, L"提取失败,无法在桌面创建目录。");
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
-  EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"确定"});
+  EXPECT_EQ(box.buttons, std::vector<std::wstring>{harness::kOkButton});
   if (box.hwnd) Answer(box, IDOK);
   EXPECT_EQ(harness::ReadAll(blocked), "a file of the user's");
   DeleteFileW(blocked.c_str());
@@ -378,9 +376,9 @@ TEST_F(DesktopExtraction, FailuresAreNotReportedAsSuccess) {
   // the question says that not everything is there.
   harness::ForceFolder(Target(content.displayName) + L"使用说明.txt");
   box = Press();
-  EXPECT_EQ(box.text, L"部分文件提取失败,是否要打开目录查看？");
+  EXPECT_EQ(box.text, harness::kPartlyExtracted);
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
-  EXPECT_EQ(box.buttons, (std::vector<std::wstring>{L"确定", L"取消"}));
+  EXPECT_EQ(box.buttons, (std::vector<std::wstring>{harness::kOkButton, harness::kCancelButton}));
   if (box.hwnd) Answer(box, IDCANCEL);
   EXPECT_EQ(extract::Tree(Target(content.displayName)),
             (Tree{L"obb\\", L"obb\\main.obb", L"demo.apk", L"使用说明.txt\\"}));

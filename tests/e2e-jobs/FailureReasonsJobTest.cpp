@@ -29,18 +29,7 @@ class FailureReasonsJob : public ::testing::Test {
     ASSERT_TRUE(LayOut(package, IniText(L"拼图演示", "demo.apk", "com.demo.puzzle"), L"demo.apk", SmallPackage()));
   }
   void WriteScenario() { package.scenario.Write(package.path() + L"fakeadb.ini"); }
-  int Runs(const wchar_t* verb) const {
-    int count = 0;
-    for (const auto& r : DeviceRuns(package)) count += r.verb == verb;
-    return count;
-  }
-  void ExpectEverythingArrived() {
-    for (const auto& f : SmallPackage()) {
-      const std::wstring target =
-          f.relative == kObbName ? ObbTarget(f.relative, "com.demo.puzzle") : TreeTarget(f.relative);
-      EXPECT_TRUE(package.DeviceBytes(kSerial, target) == f.bytes) << WideToUtf8(f.relative);
-    }
-  }
+  void ExpectEverythingArrived() { EXPECT_TRUE(MissingOnDevice(package, SmallPackage(), L"com.demo.puzzle").empty()); }
 
   harness::PackageFolder package;
 };
@@ -146,7 +135,7 @@ TEST_F(FailureReasonsJob, EveryKindThatFailedHasItsLine) {
   // adb's lines name the package's own path: their middle is cut, their start and cause kept.
   const auto lines = SplitLines(box.text);
   ASSERT_EQ(lines.size(), 5u) << WideToUtf8(box.text);
-  EXPECT_EQ(lines[0], L"安装失败。");
+  EXPECT_EQ(lines[0], kInstallFailed);
   EXPECT_EQ(lines[1], L"");
   EXPECT_EQ(lines[2],
             L"安装包 demo.apk 未装上：设备的安卓版本太旧，不能运行这个游戏。请换用安卓版本更新的模拟器或手机。"
@@ -182,7 +171,7 @@ TEST_F(FailureReasonsJob, AFullDeviceIsAskedAboutBeforeAnyByte) {
     drive::MessageBoxInfo box;
     ASSERT_TRUE(job.run().WaitMessageBox(box, kJobWaitMs));
     EXPECT_EQ(box.text, kQuestion);
-    EXPECT_EQ(box.caption, L"提示");
+    EXPECT_EQ(box.caption, kBoxCaption);
     EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
     EXPECT_EQ(box.buttons.size(), 2u);
     if (answer == IDCANCEL) SaveScreenshot(box.hwnd, L"device-storage-question");
@@ -190,11 +179,12 @@ TEST_F(FailureReasonsJob, AFullDeviceIsAskedAboutBeforeAnyByte) {
     ASSERT_TRUE(Answer(box, answer));
     const Verdict verdict = job.WaitVerdict();
     if (answer == IDCANCEL) {
-      EXPECT_EQ(verdict.boxText, L"安装失败。\r\n\r\n设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
+      EXPECT_EQ(verdict.boxText,
+                kInstallFailed + std::wstring(kReasonsFollow) + L"设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
       EXPECT_TRUE(DeviceRuns(package).empty()) << "nothing sent after Cancel";
     } else {
-      EXPECT_EQ(verdict.boxText, L"安装成功。");
-      EXPECT_EQ(Runs(L"install"), 1);
+      EXPECT_EQ(verdict.boxText, kInstallSucceeded);
+      EXPECT_EQ(CountDeviceRuns(package, L"install"), 1);
       ExpectEverythingArrived();
     }
   }
@@ -207,7 +197,8 @@ TEST_F(FailureReasonsJob, TheUnattendedRunAsksTooAndCancelSendsNothing) {
   // RunUnattended answers a box with two buttons with Cancel.
   const Verdict verdict = RunUnattended(package);
   ASSERT_TRUE(verdict.ended);
-  EXPECT_EQ(verdict.boxText, L"安装失败。\r\n\r\n设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
+  EXPECT_EQ(verdict.boxText,
+            kInstallFailed + std::wstring(kReasonsFollow) + L"设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
   EXPECT_EQ(verdict.exitCode, 0);
   EXPECT_TRUE(DeviceRuns(package).empty());
 }
@@ -224,7 +215,7 @@ TEST_F(FailureReasonsJob, EnoughOrUnknownRoomAsksNothing) {
     WriteScenario();
     InteractiveJob job;
     ASSERT_TRUE(job.Start(package));
-    EXPECT_EQ(job.WaitVerdict().boxText, L"安装成功。");
+    EXPECT_EQ(job.WaitVerdict().boxText, kInstallSucceeded);
     ExpectEverythingArrived();
   }
 }
@@ -244,22 +235,20 @@ TEST_F(FailureReasonsJob, ADeviceThatWaitsIsNamedInTheNoDeviceBoxes) {
     fakeadb::ClearState(package.stateFolder());
     package.scenario.devices = {{kSerial, c.state}};
     WriteScenario();
-    harness::TarvelRun run;
-    ASSERT_TRUE(run.Start(package));
-    HWND main = run.WaitWindow(MainCaption());
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(drive::ClickButton(main, L"智能安装到手机/模拟器"));
+    InteractiveJob job;
+    ASSERT_TRUE(job.Open(package));
+    ASSERT_TRUE(job.Press());
     drive::MessageBoxInfo box;
-    ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
-    EXPECT_EQ(box.text, std::wstring(L"请先连接设备.\r\n\r\n") + c.line);
+    ASSERT_TRUE(job.run().WaitMessageBox(box, kJobWaitMs));
+    EXPECT_EQ(box.text, kConnectFirst + std::wstring(kReasonsFollow) + c.line);
     EXPECT_EQ(box.icon, drive::BoxIcon::Information);
     if (*c.state == L'u') SaveScreenshot(box.hwnd, L"no-device-unauthorized");
     ASSERT_TRUE(Answer(box, IDOK));
-    run.End();
+    job.run().End();
 
     const Verdict verdict = RunUnattended(package);
     ASSERT_TRUE(verdict.ended);
-    EXPECT_EQ(verdict.boxText, std::wstring(kRetry) + L"\r\n\r\n" + c.line);
+    EXPECT_EQ(verdict.boxText, std::wstring(kRetry) + kReasonsFollow + c.line);
     EXPECT_TRUE(DeviceRuns(package).empty());
   }
 }
@@ -272,8 +261,8 @@ TEST_F(FailureReasonsJob, AnUpdateInstallsOverTheGameOnAnOldDevice) {
   WriteScenario();
   InteractiveJob job;
   ASSERT_TRUE(job.Start(package));
-  EXPECT_EQ(job.WaitVerdict().boxText, L"安装成功。");
-  EXPECT_EQ(drive::ReadText(harness::FindLabel(job.window(), L"状态:安装成功")), L"状态:安装成功");
+  EXPECT_EQ(job.WaitVerdict().boxText, kInstallSucceeded);
+  EXPECT_EQ(drive::ReadText(harness::FindLabel(job.window(), kStatusSucceeded)), kStatusSucceeded);
   EXPECT_EQ(package.DeviceBytes(kSerial, L"/data/app/demo.apk"), "PK\x03\x04 apk");
   ExpectEverythingArrived();
 }

@@ -13,80 +13,48 @@ using namespace harness;
 
 namespace {
 
-constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
-constexpr wchar_t kConfirm[] = L"本操作可能会耗费比较长的时间,请耐心等待.";
-
-// The job's label: of the two status labels, the upper one (the lower one
-// holds the connection state).
-HWND JobLabel(HWND window) {
-  HWND found = nullptr;
-  LONG top = LONG_MAX;
-  for (const auto& c : drive::ListControls(window)) {
-    if (_wcsicmp(c.className.c_str(), L"Static") == 0 && c.text.rfind(L"状态", 0) == 0 && c.rect.top < top) {
-      top = c.rect.top;
-      found = c.hwnd;
-    }
-  }
-  return found;
-}
-
-class InteractiveJob : public ::testing::Test {
+// The install button pressed on a package with one device; every test drives
+// the harness's interactive job.
+class InteractiveJobTest : public ::testing::Test {
  protected:
-  InteractiveJob() : package(std::wstring(L"jobs_") + TestName()) { package.scenario.devices = {{kSerial}}; }
+  InteractiveJobTest() : package(std::wstring(L"jobs_") + TestName()) { package.scenario.devices = {{kSerial}}; }
 
   // Starts Tarvel and presses the install button once the window is up.
   void StartAndPress() {
-    ASSERT_TRUE(run.Start(package));
-    window = run.WaitWindow(harness::MainCaption());
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(drive::ClickButton(window, kInstallButton));
+    ASSERT_TRUE(job.Open(package));
+    ASSERT_TRUE(job.Press());
   }
 
   // Presses OK in the confirmation box.
   void Confirm() {
-    drive::MessageBoxInfo box;
-    ASSERT_TRUE(run.WaitMessageBox(box));
-    ASSERT_EQ(box.text, kConfirm);
-    EXPECT_EQ(box.icon, drive::BoxIcon::Information);
-    ASSERT_TRUE(Answer(box, IDOK));
+    ASSERT_TRUE(job.Confirm()) << WideToUtf8(job.confirmation().text);
+    EXPECT_EQ(job.confirmation().icon, drive::BoxIcon::Information);
   }
 
-  // The job's last box: its text and icon; answered with OK.
+  // The job's last box: its text and icon, and the job label meanwhile; answered with OK.
   void ExpectVerdict(const std::wstring& text, drive::BoxIcon icon, const std::wstring& status) {
-    drive::MessageBoxInfo box;
-    ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
-    EXPECT_EQ(box.caption, L"提示");
-    EXPECT_EQ(box.text, text);
-    EXPECT_EQ(box.icon, icon);
-    EXPECT_EQ(drive::ReadText(JobLabel(window)), status);
-    ASSERT_TRUE(Answer(box, IDOK));
-  }
-
-  int CountVerb(const std::wstring& verb) const {
-    const auto runs = DeviceRuns(package);
-    return static_cast<int>(
-        std::count_if(runs.begin(), runs.end(), [&](const DeviceRun& r) { return r.verb == verb; }));
+    const Verdict verdict = job.WaitVerdict();
+    ASSERT_TRUE(verdict.ended);
+    EXPECT_EQ(verdict.boxCaption, kBoxCaption);
+    EXPECT_EQ(verdict.boxText, text);
+    EXPECT_EQ(verdict.boxIcon, icon);
+    EXPECT_EQ(verdict.jobStatus, status);
   }
 
   void ExpectEveryFileArrived(const std::wstring& serial = kSerial) {
-    for (const auto& f : ObbFiles())
-      EXPECT_TRUE(package.DeviceBytes(serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
-    for (const auto& f : TreeFiles())
-      EXPECT_TRUE(package.DeviceBytes(serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
-    for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(package.DeviceFolderExists(serial, TreeTarget(d))) << d;
+    EXPECT_EQ(JobPackageNotArrived(package, serial), "");
     EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
   }
 
   harness::PackageFolder package;
-  harness::TarvelRun run;
-  HWND window = nullptr;
+  harness::InteractiveJob job;
 };
 
-TEST_F(InteractiveJob, InstallsTheApkAndUploadsEveryFileInOrder) {
+TEST_F(InteractiveJobTest, InstallsTheApkAndUploadsEveryFileInOrder) {
   ASSERT_TRUE(LayOutJobPackage(package));
   StartAndPress();
   Confirm();
-  ExpectVerdict(L"安装成功。", drive::BoxIcon::Information, L"状态:安装成功");
+  ExpectVerdict(kInstallSucceeded, drive::BoxIcon::Information, kStatusSucceeded);
   ExpectEveryFileArrived();
 
   // The APK first, then the OBB folder level by level, the OBB files, and the
@@ -117,91 +85,86 @@ TEST_F(InteractiveJob, InstallsTheApkAndUploadsEveryFileInOrder) {
   for (const auto& r : runs) EXPECT_EQ(r.serial, kSerial);
 }
 
-TEST_F(InteractiveJob, WithoutADeviceAsksToConnectOne) {
+TEST_F(InteractiveJobTest, WithoutADeviceAsksToConnectOne) {
   package.scenario.devices.clear();
   ASSERT_TRUE(LayOutJobPackage(package));
   StartAndPress();
-  drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
-  EXPECT_EQ(box.text, L"请先连接设备.");
-  EXPECT_EQ(box.icon, drive::BoxIcon::Information);
-  ASSERT_TRUE(Answer(box, IDOK));
+  const Verdict verdict = job.WaitVerdict();
+  EXPECT_EQ(verdict.boxText, kConnectFirst);
+  EXPECT_EQ(verdict.boxIcon, drive::BoxIcon::Information);
   EXPECT_TRUE(DeviceRuns(package).empty());
 }
 
 // An id the job cannot use: not set (the id dialog at start is closed
 // unanswered), or one that would lead out of the OBB folder.
-TEST_F(InteractiveJob, RefusesAMissingOrEscapingObbId) {
+TEST_F(InteractiveJobTest, RefusesAMissingOrEscapingObbId) {
   for (const std::string id : {"", "../../..", "com.demo/../../x"}) {
     SCOPED_TRACE(id);
     harness::PackageFolder idPackage(L"jobs_interactive_id_" + std::to_wstring(id.size()));
     idPackage.scenario.devices = {{kSerial}};
     ASSERT_TRUE(LayOutJobPackage(idPackage, id));
-    harness::TarvelRun idRun;
-    ASSERT_TRUE(idRun.Start(idPackage));
+    harness::InteractiveJob idJob;
+    ASSERT_TRUE(idJob.run().Start(idPackage));
     if (id.empty()) {
-      HWND dialog = idRun.WaitWindow(harness::kObbDialogCaption);
+      HWND dialog = idJob.run().WaitWindow(harness::kObbDialogCaption);
       ASSERT_NE(dialog, nullptr);
       ASSERT_TRUE(drive::CloseWindow(dialog));
     }
-    HWND main = idRun.WaitWindow(harness::MainCaption());
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(drive::ClickButton(main, kInstallButton));
-    drive::MessageBoxInfo box;
-    ASSERT_TRUE(idRun.WaitMessageBox(box, kJobWaitMs));
-    EXPECT_EQ(box.text, L"安装失败,不存在id。");
-    EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
-    ASSERT_TRUE(Answer(box, IDOK));
+    ASSERT_TRUE(idJob.WaitMainWindow());
+    ASSERT_TRUE(idJob.Press());
+    const Verdict verdict = idJob.WaitVerdict();
+    EXPECT_EQ(verdict.boxText, kNoObbId);
+    EXPECT_EQ(verdict.boxIcon, drive::BoxIcon::Warning);
     EXPECT_TRUE(DeviceRuns(idPackage).empty());
   }
 }
 
-TEST_F(InteractiveJob, CancelAtTheConfirmationRunsNothing) {
+TEST_F(InteractiveJobTest, CancelAtTheConfirmationRunsNothing) {
   ASSERT_TRUE(LayOutJobPackage(package));
   StartAndPress();
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box));
-  ASSERT_EQ(box.text, kConfirm);
+  ASSERT_TRUE(job.run().WaitMessageBox(box));
+  ASSERT_EQ(box.text, kConfirmInstall);
   EXPECT_EQ(box.buttons.size(), 2u);
   ASSERT_TRUE(Answer(box, IDCANCEL));
   Sleep(1000);  // a job, had one started, would have run adb by now
   EXPECT_TRUE(DeviceRuns(package).empty());
-  EXPECT_EQ(drive::ReadText(JobLabel(window)), L"状态:准备就绪.");
-  EXPECT_FALSE(run.WaitMessageBox(box, 0));
+  EXPECT_EQ(drive::ReadText(JobLabel(job.window())), kStatusReady);
+  EXPECT_FALSE(job.run().WaitMessageBox(box, 0));
 }
 
-TEST_F(InteractiveJob, AJobThatGetsNoThreadFailsTheInstall) {
+TEST_F(InteractiveJobTest, AJobThatGetsNoThreadFailsTheInstall) {
   // A 64-bit program's address space cannot be filled.
   if (sizeof(void*) > 4) GTEST_SKIP() << "only the 32-bit program";
   ASSERT_TRUE(LayOutJobPackage(package));
   StartAndPress();
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box));
-  ASSERT_EQ(box.text, kConfirm);
+  ASSERT_TRUE(job.run().WaitMessageBox(box));
+  ASSERT_EQ(box.text, kConfirmInstall);
+  Verdict verdict;
   {
-    const UniqueHandle tarvel(OpenProcess(PROCESS_VM_OPERATION | PROCESS_QUERY_INFORMATION, FALSE, run.id()));
+    const UniqueHandle tarvel(OpenProcess(PROCESS_VM_OPERATION | PROCESS_QUERY_INFORMATION, FALSE, job.run().id()));
     const AddressSpaceFilled full(tarvel.get());
     ASSERT_TRUE(full.filled());
     ASSERT_TRUE(Answer(box, IDOK));
-    ASSERT_TRUE(run.WaitMessageBox(box, 20000)) << "no verdict";
+    verdict = job.WaitVerdict(20000);
+    ASSERT_TRUE(verdict.ended) << "no verdict";
   }
-  EXPECT_EQ(box.text, L"安装失败。");
-  EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
-  EXPECT_EQ(drive::ReadText(JobLabel(window)), L"状态:安装失败");
-  ASSERT_TRUE(Answer(box, IDOK));
-  EXPECT_EQ(CountVerb(L"push"), 0);
-  EXPECT_EQ(CountVerb(L"install"), 0);
+  EXPECT_EQ(verdict.boxText, kInstallFailed);
+  EXPECT_EQ(verdict.boxIcon, drive::BoxIcon::Warning);
+  EXPECT_EQ(verdict.jobStatus, kStatusFailed);
+  EXPECT_EQ(CountDeviceRuns(package, L"push"), 0);
+  EXPECT_EQ(CountDeviceRuns(package, L"install"), 0);
 }
 
-TEST_F(InteractiveJob, WithoutObbFolderStillUploadsTheTree) {
+TEST_F(InteractiveJobTest, WithoutObbFolderStillUploadsTheTree) {
   ASSERT_TRUE(LayOutJobPackage(package, "-1"));
   StartAndPress();
   Confirm();
-  ExpectVerdict(L"安装成功。", drive::BoxIcon::Information, L"状态:安装成功");
+  ExpectVerdict(kInstallSucceeded, drive::BoxIcon::Information, kStatusSucceeded);
   for (const auto& r : DeviceRuns(package)) EXPECT_EQ(r.device.find(L"/obb"), std::wstring::npos) << r.device;
-  for (const auto& f : TreeFiles())
-    EXPECT_TRUE(package.DeviceBytes(kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
-  EXPECT_EQ(CountVerb(L"install"), 1);
+  EXPECT_TRUE(MissingOnDevice(package, TreeFiles(), L"").empty());
+  EXPECT_EQ(CountDeviceRuns(package, L"install"), 1);
 }
 
 // Whatever did not arrive, the job still uploads everything else and says
@@ -229,7 +192,7 @@ const Failure kFailures[] = {
      L"游戏包中没有安装包 demo.apk。请重新下载游戏包。"},
 };
 
-TEST_F(InteractiveJob, AnythingThatDidNotArriveFailsTheInstall) {
+TEST_F(InteractiveJobTest, AnythingThatDidNotArriveFailsTheInstall) {
   for (const Failure& failure : kFailures) {
     SCOPED_TRACE(failure.name);
     harness::PackageFolder failing(L"jobs_interactive_failing");
@@ -237,36 +200,28 @@ TEST_F(InteractiveJob, AnythingThatDidNotArriveFailsTheInstall) {
     ASSERT_TRUE(LayOutJobPackage(failing));
     failure.arrange(failing);
     failing.scenario.Write(failing.path() + L"fakeadb.ini");
-    harness::TarvelRun failingRun;
-    ASSERT_TRUE(failingRun.Start(failing));
-    HWND main = failingRun.WaitWindow(harness::MainCaption());
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(drive::ClickButton(main, kInstallButton));
-    drive::MessageBoxInfo box;
-    ASSERT_TRUE(failingRun.WaitMessageBox(box));
-    ASSERT_TRUE(Answer(box, IDOK));
-    ASSERT_TRUE(failingRun.WaitMessageBox(box, kJobWaitMs));
-    EXPECT_TRUE(IsFailureBox(box.text)) << WideToUtf8(box.text);
-    EXPECT_EQ(FailureDetails(box.text).rfind(failure.line, 0), 0u) << WideToUtf8(box.text);
-    EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
-    EXPECT_EQ(drive::ReadText(JobLabel(main)), L"状态:安装失败");
-    ASSERT_TRUE(Answer(box, IDOK));
+    harness::InteractiveJob failingJob;
+    ASSERT_TRUE(failingJob.Start(failing));
+    const Verdict verdict = failingJob.WaitVerdict();
+    ASSERT_TRUE(verdict.ended);
+    EXPECT_TRUE(IsFailureBox(verdict.boxText)) << WideToUtf8(verdict.boxText);
+    EXPECT_EQ(FailureDetails(verdict.boxText).rfind(failure.line, 0), 0u) << WideToUtf8(verdict.boxText);
+    EXPECT_EQ(verdict.boxIcon, drive::BoxIcon::Warning);
+    EXPECT_EQ(verdict.jobStatus, kStatusFailed);
 
-    const auto runs = DeviceRuns(failing);
-    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const DeviceRun& r) { return r.verb == L"install"; }),
-              failure.installs);
-    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const DeviceRun& r) { return r.verb == L"push"; }),
-              static_cast<long>(ObbFiles().size() + TreeFiles().size()));
-    for (const auto& r : runs) EXPECT_EQ(r.local.find(L"..\\"), std::wstring::npos);
+    EXPECT_EQ(CountDeviceRuns(failing, L"install"), failure.installs);
+    EXPECT_EQ(CountDeviceRuns(failing, L"push"), JobPackagePushes());
+    for (const auto& r : DeviceRuns(failing)) EXPECT_EQ(r.local.find(L"..\\"), std::wstring::npos);
   }
 }
 
 // Two devices: the first job keeps its device while a second press chooses
 // the other one and starts a second job beside it.
-TEST_F(InteractiveJob, ASecondJobBesideTheFirstKeepsEachOnItsDevice) {
+TEST_F(InteractiveJobTest, ASecondJobBesideTheFirstKeepsEachOnItsDevice) {
   package.scenario.devices = {{L"emulator-5554"}, {L"emulator-5556"}};
   package.scenario.script = {L"sleep:150"};
   ASSERT_TRUE(LayOutJobPackage(package));
+  TarvelRun& run = job.run();
   ASSERT_TRUE(run.Start(package));
   auto pick = [&](int row) {
     HWND picker = run.WaitWindow(harness::kPickerCaption);
@@ -278,19 +233,13 @@ TEST_F(InteractiveJob, ASecondJobBesideTheFirstKeepsEachOnItsDevice) {
     ASSERT_TRUE(drive::WaitNoTopWindow({harness::kPickerCaption, false, L"", run.id()}, harness::kWindowWaitMs));
   };
   pick(0);  // the window's own connection at start
-  window = run.WaitWindow(harness::MainCaption());
-  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(job.WaitMainWindow());
   for (int row : {0, 1}) {
-    ASSERT_TRUE(drive::ClickButton(window, kInstallButton));
+    ASSERT_TRUE(job.Press());
     pick(row);
     Confirm();
   }
-  for (int job = 0; job < 2; ++job) {
-    drive::MessageBoxInfo box;
-    ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
-    EXPECT_EQ(box.text, L"安装成功。");
-    ASSERT_TRUE(Answer(box, IDOK));
-  }
+  for (int verdicts = 0; verdicts < 2; ++verdicts) EXPECT_EQ(job.WaitVerdict().boxText, kInstallSucceeded);
   ExpectEveryFileArrived(L"emulator-5554");
   ExpectEveryFileArrived(L"emulator-5556");
   int onFirst = 0, onSecond = 0;
@@ -298,15 +247,14 @@ TEST_F(InteractiveJob, ASecondJobBesideTheFirstKeepsEachOnItsDevice) {
   EXPECT_EQ(onFirst, onSecond);
 }
 
-TEST_F(InteractiveJob, ClosingTheWindowDuringAJobEndsTheProgram) {
+TEST_F(InteractiveJobTest, ClosingTheWindowDuringAJobEndsTheProgram) {
   package.scenario.script = {L"sleep:200"};
   ASSERT_TRUE(LayOutJobPackage(package));
   StartAndPress();
   Confirm();
-  ASSERT_TRUE(drive::WaitText(JobLabel(window), L"状态:正在创建目录,请耐心等待...", kJobWaitMs));
-  EXPECT_EQ(run.CloseAndWait(window, 3000), 0);
-  const auto pushes = CountVerb(L"push");
-  EXPECT_LT(pushes, static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+  ASSERT_TRUE(drive::WaitText(JobLabel(job.window()), kStatusMakingFolders, kJobWaitMs));
+  EXPECT_EQ(job.run().CloseAndWait(job.window(), 3000), 0);
+  EXPECT_LT(CountDeviceRuns(package, L"push"), JobPackagePushes());
 }
 
 }  // namespace

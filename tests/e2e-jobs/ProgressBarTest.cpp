@@ -13,7 +13,6 @@ using namespace harness;
 
 namespace {
 
-constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
 constexpr size_t kMiB = 1 << 20;
 
 // What a user would see of the bar while the job runs: every position it
@@ -51,7 +50,7 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
   // would take it for its own).
   ~ProgressBar() override {
     drive::WindowQuery query;
-    query.caption = L"使用教程游戏前必看.txt - 记事本";
+    query.caption = kTutorialViewer;
     if (viewerComing) drive::WaitTopWindow(query, kWindowWaitMs);
     for (HWND viewer : drive::FindTopWindows(query)) drive::CloseWindow(viewer);
     drive::WaitNoTopWindow(query, kWindowWaitMs);
@@ -63,7 +62,7 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
   // files, and a tutorial so the unattended window stays a moment at its end.
   bool LayOutFiles(const std::vector<DataFile>& files) {
     std::vector<DataFile> all = files;
-    all.push_back({L"使用教程游戏前必看.txt", Gbk(L"1. 打开游戏。\r\n")});
+    all.push_back({kTutorial, Gbk(L"1. 打开游戏。\r\n")});
     std::string apk;
     const bool ok = LayOut(package, IniText(L"进度演示", "demo.apk", "com.demo.progress"), L"demo.apk", all) &&
                     package.ReadFile(L"demo.apk", apk);
@@ -79,17 +78,14 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
   BarWatch Watch() {
     BarWatch watch;
     const std::wstring caption = unattended() ? std::wstring(kProgressCaption) : MainCaption();
+    TarvelRun& run = job.run();
     if (!run.Start(package, unattended() ? L" x" : L"")) return watch;
     const HWND window = run.WaitWindow(caption);
     if (!window) return watch;
     const HWND bar = drive::FindProgressBar(window);
     if (!bar) return watch;
-    if (!unattended()) {
-      drive::MessageBoxInfo confirm;
-      if (!drive::ClickButton(window, kInstallButton) || !run.WaitMessageBox(confirm) || !Answer(confirm, IDOK)) {
-        return watch;
-      }
-    }
+    // The interactive job: the button pressed and the question confirmed.
+    if (!unattended() && !(job.WaitMainWindow() && job.PressInstall())) return watch;
     const ULONGLONG end = GetTickCount64() + kJobWaitMs;
     while (GetTickCount64() < end) {
       const drive::ProgressInfo info = drive::ReadProgress(bar);
@@ -116,7 +112,7 @@ class ProgressBar : public ::testing::TestWithParam<Mode> {
   }
 
   PackageFolder package;
-  TarvelRun run;
+  InteractiveJob job;  // its run() serves the unattended start too
   size_t apkSize = 0;
   bool viewerComing = false;
 };
@@ -127,7 +123,7 @@ TEST_P(ProgressBar, RisesDuringOneBigObbAndEndsFull) {
   ASSERT_TRUE(LayOutFiles({{L"main.1.com.demo.progress.obb", Bytes(3 * kMiB, 'm')}}));
   const BarWatch watch = Watch();
   ASSERT_TRUE(watch.ended);
-  EXPECT_EQ(watch.boxText, unattended() ? L"" : L"安装成功。");
+  EXPECT_EQ(watch.boxText, unattended() ? L"" : kInstallSucceeded);
   EXPECT_GT(watch.maximum, 0);
   EXPECT_GE(watch.Inside().size(), 3u) << "the bar did not move while the one file travelled";
   EXPECT_TRUE(watch.NeverBack());

@@ -26,6 +26,14 @@ class UnattendedJob : public ::testing::Test {
     ASSERT_NE(window, nullptr);
   }
 
+  // No device: the job's first box (the retry box).
+  void StartWithoutDevice(drive::MessageBoxInfo& box) {
+    package.scenario.devices.clear();
+    ASSERT_TRUE(LayOutJobPackage(package));
+    Start();
+    ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  }
+
   // Waits for the program to end by itself; its exit code, or -1.
   long WaitExit() {
     DWORD code = 0;
@@ -46,11 +54,7 @@ class UnattendedJob : public ::testing::Test {
     drive::WaitNoTopWindow(query, 3000);
   }
 
-  int Pushes() const {
-    const auto runs = DeviceRuns(package);
-    return static_cast<int>(
-        std::count_if(runs.begin(), runs.end(), [](const DeviceRun& r) { return r.verb == L"push"; }));
-  }
+  int Pushes() const { return CountDeviceRuns(package, L"push"); }
 
   harness::PackageFolder package;
   harness::TarvelRun run;
@@ -65,24 +69,17 @@ TEST_F(UnattendedJob, UploadsTheDataOpensTheTutorialAndEnds) {
   drive::MessageBoxInfo box;
   EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box));
 
-  for (const auto& f : ObbFiles())
-    EXPECT_TRUE(package.DeviceBytes(kSerial, ObbTarget(f.relative)) == f.bytes) << f.relative;
-  for (const auto& f : TreeFiles())
-    EXPECT_TRUE(package.DeviceBytes(kSerial, TreeTarget(f.relative)) == f.bytes) << f.relative;
-  for (const auto& d : EmptyTreeFolders()) EXPECT_TRUE(package.DeviceFolderExists(kSerial, TreeTarget(d)));
+  EXPECT_EQ(JobPackageNotArrived(package), "");
   EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
   for (const auto& r : DeviceRuns(package)) EXPECT_NE(r.verb, L"install");  // never the APK here
 }
 
 TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
-  package.scenario.devices.clear();
-  ASSERT_TRUE(LayOutJobPackage(package));
-  Start();
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  StartWithoutDevice(box);
   EXPECT_EQ(box.text, kRetry);
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
-  EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, L"状态:")), L"状态:当前没有连接任何设备");
+  EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, kStatus)), kStatusNoDevice);
   ASSERT_TRUE(Answer(box, IDOK));  // still none: asked again
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
   EXPECT_EQ(box.text, kRetry);
@@ -92,7 +89,7 @@ TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
   ASSERT_TRUE(Answer(box, IDOK));
   EXPECT_NE(WaitTutorial(kJobWaitMs), nullptr);
   EXPECT_EQ(WaitExit(), 0);
-  EXPECT_EQ(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+  EXPECT_EQ(Pushes(), JobPackagePushes());
 }
 
 TEST_F(UnattendedJob, AnEmulatorOnItsOwnPortGetsTheDataWithNothingTyped) {
@@ -107,12 +104,10 @@ TEST_F(UnattendedJob, AnEmulatorOnItsOwnPortGetsTheDataWithNothingTyped) {
   EXPECT_EQ(WaitExit(), 0);
   drive::MessageBoxInfo box;
   EXPECT_FALSE(drive::WaitMessageBox(run.id(), 0, box)) << "no retry box";
-  for (const auto& f : ObbFiles())
-    EXPECT_TRUE(package.DeviceBytes(serial, ObbTarget(f.relative)) == f.bytes) << f.relative;
-  for (const auto& f : TreeFiles())
-    EXPECT_TRUE(package.DeviceBytes(serial, TreeTarget(f.relative)) == f.bytes) << f.relative;
+  EXPECT_TRUE(MissingOnDevice(package, ObbFiles(), Utf8ToWide(kObbId), serial).empty());
+  EXPECT_TRUE(MissingOnDevice(package, TreeFiles(), L"", serial).empty());
   for (const auto& r : DeviceRuns(package)) EXPECT_EQ(r.serial, serial);
-  EXPECT_EQ(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+  EXPECT_EQ(Pushes(), JobPackagePushes());
 }
 
 TEST_F(UnattendedJob, TheProgressWindowNamesTheEmulatorItFound) {
@@ -126,20 +121,17 @@ TEST_F(UnattendedJob, TheProgressWindowNamesTheEmulatorItFound) {
   Start();
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
-  EXPECT_EQ(box.text, L"安装失败。");
-  EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, L"状态:")),
-            L"状态:已成功连接上 127.0.0.1:" + std::to_wstring(nox.port()));
+  EXPECT_EQ(box.text, kInstallFailed);
+  EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, kStatus)),
+            kStatusConnectedTo + (L"127.0.0.1:" + std::to_wstring(nox.port())));
   ASSERT_TRUE(Answer(box, IDOK));
   EXPECT_NE(WaitTutorial(), nullptr);
   EXPECT_EQ(WaitExit(), 0);
 }
 
 TEST_F(UnattendedJob, CancelInTheRetryBoxUploadsNothing) {
-  package.scenario.devices.clear();
-  ASSERT_TRUE(LayOutJobPackage(package));
-  Start();
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  StartWithoutDevice(box);
   ASSERT_TRUE(Answer(box, IDCANCEL));
   EXPECT_NE(WaitTutorial(), nullptr);
   EXPECT_EQ(WaitExit(), 0);
@@ -156,10 +148,10 @@ TEST_F(UnattendedJob, RefusesAMissingOrEscapingObbId) {
     ASSERT_TRUE(idRun.Start(idPackage, L" x"));
     drive::MessageBoxInfo box;
     ASSERT_TRUE(idRun.WaitMessageBox(box, kJobWaitMs));
-    EXPECT_EQ(box.text, L"安装失败。");
+    EXPECT_EQ(box.text, kInstallFailed);
     EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
     HWND progress = idRun.FindWindowNow(harness::kProgressCaption);
-    EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(progress, L"状态:")), L"状态:已成功连接上 emulator-5554");
+    EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(progress, kStatus)), kStatusConnectedTo + std::wstring(kSerial));
     ASSERT_TRUE(Answer(box, IDOK));
     EXPECT_NE(WaitTutorial(), nullptr);
     DWORD code = 1;
@@ -181,12 +173,12 @@ TEST_F(UnattendedJob, AFailedPushEndsWithTheFailureBox) {
             0u)
       << WideToUtf8(box.text);
   EXPECT_EQ(box.icon, drive::BoxIcon::Information);
-  HWND label = harness::FindLowestLabel(window, L"状态:");
-  EXPECT_EQ(drive::ReadText(label), L"状态:正在完成...");
+  HWND label = harness::FindLowestLabel(window, kStatus);
+  EXPECT_EQ(drive::ReadText(label), kStatusFinishing);
   ASSERT_TRUE(Answer(box, IDOK));
   EXPECT_NE(WaitTutorial(), nullptr);
   EXPECT_EQ(WaitExit(), 0);
-  EXPECT_EQ(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+  EXPECT_EQ(Pushes(), JobPackagePushes());
 }
 
 TEST_F(UnattendedJob, AJobThatGetsNoThreadEndsAsAfterAFailure) {
@@ -206,7 +198,7 @@ TEST_F(UnattendedJob, AJobThatGetsNoThreadEndsAsAfterAFailure) {
     ASSERT_TRUE(run.WaitMessageBox(box, 20000)) << "no verdict";
   }
   ASSERT_TRUE(fakeadb::ReadLog(package.stateFolder()).empty()) << "the job started before the address space was full";
-  EXPECT_EQ(box.text, L"安装失败。");
+  EXPECT_EQ(box.text, kInstallFailed);
   EXPECT_EQ(box.icon, drive::BoxIcon::Information);
   ASSERT_TRUE(Answer(box, IDOK));
   EXPECT_NE(WaitTutorial(), nullptr);
@@ -218,9 +210,9 @@ TEST_F(UnattendedJob, ClosingTheWindowDuringTheUploadEndsTheProgram) {
   ASSERT_TRUE(LayOutJobPackage(package));
   Start();
   HWND label = harness::FindLowestLabel(window, L"");
-  ASSERT_TRUE(drive::WaitText(label, L"状态:正在复制数据包到模拟器或手机...", kJobWaitMs));
+  ASSERT_TRUE(drive::WaitText(label, kStatusCopying, kJobWaitMs));
   EXPECT_EQ(run.CloseAndWait(window, 3000), 0);
-  EXPECT_LT(Pushes(), static_cast<int>(ObbFiles().size() + TreeFiles().size()));
+  EXPECT_LT(Pushes(), JobPackagePushes());
   EXPECT_EQ(WaitTutorial(500), nullptr);  // the job was cut off before its end
 }
 

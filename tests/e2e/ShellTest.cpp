@@ -13,8 +13,6 @@ using harness::TestName;
 
 namespace {
 
-const wchar_t kConnected[] = L"状态:已成功连接上 ";
-const wchar_t kNoDevice[] = L"状态:当前没有连接任何设备";
 const std::vector<std::wstring> kConnect = {L"connect", L"127.0.0.1"};
 
 // Lines of a file without their CR LF.
@@ -83,7 +81,7 @@ class Shell : public ::testing::Test {
     return main;
   }
 
-  std::wstring ConnectionState(HWND main) { return drive::ReadText(harness::FindLowestLabel(main, L"状态")); }
+  std::wstring ConnectionState(HWND main) { return drive::ReadText(harness::FindLowestLabel(main, harness::kStatus)); }
 
   // Waits for the first of the windows the start can show.
   std::wstring FirstWindow() {
@@ -108,18 +106,18 @@ TEST_F(Shell, WithoutIniTheIdDialogComesFirstAndStoresOnlyTheId) {
   const HWND dialog = run.WaitWindow(harness::kObbDialogCaption);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(run.FindWindowNow(harness::MainCaption()), nullptr) << "the main window is shown before the dialog ends";
-  EXPECT_NE(harness::FindLabel(dialog, L"请选择您要保存的Obb文件目录"), nullptr);
+  EXPECT_NE(harness::FindLabel(dialog, harness::kObbQuestion), nullptr);
   EXPECT_NE(harness::FindLabel(dialog, L"/sdcard/Android/obb/"), nullptr);
-  ExpectLayout(dialog, {{L"Static", L"请选择您要保存的Obb文件目录", 16, 8, 164, 13, Place::LeftTop},
+  ExpectLayout(dialog, {{L"Static", harness::kObbQuestion, 16, 8, 164, 13, Place::LeftTop},
                         {L"Static", L"/sdcard/Android/obb/", 16, 40, 103, 13, Place::RightTop},
                         {L"Edit", L"", 125, 37, 228, 21},
-                        {L"Button", L"确定", 279, 88, 75, 25}});
+                        {L"Button", harness::kOkButton, 279, 88, 75, 25}});
   EXPECT_TRUE(harness::SaveScreenshot(dialog, L"obb-id-dialog"));
 
   const HWND edit = drive::FindControl(dialog, L"Edit", L"");
   ASSERT_NE(edit, nullptr);
   ASSERT_TRUE(drive::TypeText(edit, L"com.demo.puzzle"));
-  ASSERT_TRUE(drive::ClickButton(dialog, L"确定"));
+  ASSERT_TRUE(drive::ClickButton(dialog, harness::kOkButton));
 
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
@@ -139,7 +137,7 @@ TEST_F(Shell, TheIdDialogClosedWithItsCloseBoxStoresNothing) {
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
   EXPECT_FALSE(package.Exists(L"Main_gamex.ini"));
-  EXPECT_EQ(ConnectionState(main), kConnected + std::wstring(kSerial));
+  EXPECT_EQ(ConnectionState(main), harness::kStatusConnectedTo + std::wstring(kSerial));
 }
 
 TEST_F(Shell, Base64NameIsShownAndAStoredIdOpensNoDialog) {
@@ -152,10 +150,10 @@ TEST_F(Shell, Base64NameIsShownAndAStoredIdOpensNoDialog) {
   EXPECT_NE(harness::FindLabel(main, name), nullptr) << "the name decoded through code page 936";
   EXPECT_EQ(harness::FindLabel(main, L"未知"), nullptr);
   ExpectLayout(main, {{L"Static", name, 8, 32, 441, 25},
-                      {L"Button", L"智能安装到手机/模拟器", 56, 96, 161, 65},
-                      {L"Button", L"一键提取到桌面", 240, 96, 161, 65},
-                      {L"Static", L"状态:准备就绪.", 56, 175, 80, 13, Place::LeftTop},
-                      {L"Static", kConnected + std::wstring(kSerial), 8, 253, 24, 13, Place::LeftTop},
+                      {L"Button", harness::kInstallButton, 56, 96, 161, 65},
+                      {L"Button", harness::kExtractButton, 240, 96, 161, 65},
+                      {L"Static", harness::kStatusReady, 56, 175, 80, 13, Place::LeftTop},
+                      {L"Static", harness::kStatusConnectedTo + std::wstring(kSerial), 8, 253, 24, 13, Place::LeftTop},
                       {L"Static", L"Lumeqa出品", 384, 253, 60, 13, Place::RightTop},
                       {L"msctls_progress32", L"", 56, 196, 345, 14}});
   EXPECT_EQ(drive::ReadProgress(drive::FindProgressBar(main)).position, 0) << "empty before the first job";
@@ -210,12 +208,23 @@ TEST_P(Connection, StateLabelShowsTheOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, Connection,
-    ::testing::Values(
-        DeviceCase{"one", {{kSerial}}, fakeadb::ConnectResult::Nothing, kConnected + std::wstring(kSerial), 0},
-        DeviceCase{"none", {}, fakeadb::ConnectResult::Nothing, kNoDevice, 1},
-        // A phone: an emulator that adb's server lists by itself is not connected again.
-        DeviceCase{"unauthorized", {{L"R58M123", L"unauthorized"}}, fakeadb::ConnectResult::Nothing, kNoDevice, 1},
-        DeviceCase{"emulator", {}, fakeadb::ConnectResult::Appears, kConnected + std::wstring(L"127.0.0.1:5555"), 1}),
+    ::testing::Values(DeviceCase{"one",
+                                 {{kSerial}},
+                                 fakeadb::ConnectResult::Nothing,
+                                 harness::kStatusConnectedTo + std::wstring(kSerial),
+                                 0},
+                      DeviceCase{"none", {}, fakeadb::ConnectResult::Nothing, harness::kStatusNoDevice, 1},
+                      // A phone: an emulator that adb's server lists by itself is not connected again.
+                      DeviceCase{"unauthorized",
+                                 {{L"R58M123", L"unauthorized"}},
+                                 fakeadb::ConnectResult::Nothing,
+                                 harness::kStatusNoDevice,
+                                 1},
+                      DeviceCase{"emulator",
+                                 {},
+                                 fakeadb::ConnectResult::Appears,
+                                 harness::kStatusConnectedTo + std::wstring(L"127.0.0.1:5555"),
+                                 1}),
     [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.what); });
 
 TEST_F(Shell, AnEmulatorOnItsOwnPortIsConnectedWithNothingTyped) {
@@ -228,7 +237,7 @@ TEST_F(Shell, AnEmulatorOnItsOwnPortIsConnectedWithNothingTyped) {
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(run.FindWindowNow(harness::kPickerCaption), nullptr);
   const std::wstring serial = L"127.0.0.1:" + std::to_wstring(nox.port());
-  EXPECT_EQ(ConnectionState(main), kConnected + serial);
+  EXPECT_EQ(ConnectionState(main), harness::kStatusConnectedTo + serial);
   EXPECT_EQ(package.CountAdbRuns({L"connect", serial}), 1);
   EXPECT_EQ(package.CountAdbRuns(kConnect), 1);
   EXPECT_EQ(package.CountAdbRuns({L"devices"}), 2);
@@ -253,7 +262,7 @@ TEST_F(Shell, TwoEmulatorsAreBothOfferedInAdbsOrder) {
   ASSERT_TRUE(drive::PickListRow(list, 1));
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(ConnectionState(main), kConnected + serials[1]);
+  EXPECT_EQ(ConnectionState(main), harness::kStatusConnectedTo + serials[1]);
 }
 
 TEST_F(Shell, APortThatNeverAnswersDelaysTheWindowOnlyByAdbsOwnWait) {
@@ -267,7 +276,8 @@ TEST_F(Shell, APortThatNeverAnswersDelaysTheWindowOnlyByAdbsOwnWait) {
   StartWithDevices({});
   const HWND main = run.WaitWindow(harness::MainCaption(), harness::kWindowWaitMs + 3000);
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(ConnectionState(main), kConnected + std::wstring(L"127.0.0.1:") + std::to_wstring(emulator.port()));
+  EXPECT_EQ(ConnectionState(main),
+            harness::kStatusConnectedTo + std::wstring(L"127.0.0.1:") + std::to_wstring(emulator.port()));
   EXPECT_EQ(package.CountAdbRuns({L"connect", L"127.0.0.1:" + std::to_wstring(silent.port())}), 1);
 }
 
@@ -295,7 +305,7 @@ TEST_F(Picker, ClosingItLeavesNoDeviceAndTriesNoConnect) {
   ASSERT_TRUE(drive::CloseWindow(picker));
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(ConnectionState(main), kNoDevice);
+  EXPECT_EQ(ConnectionState(main), harness::kStatusNoDevice);
   EXPECT_EQ(package.CountAdbRuns(kConnect), 0);
 }
 
@@ -305,7 +315,7 @@ TEST_F(Picker, ClickingARowChoosesThatDevice) {
   ASSERT_TRUE(drive::PickListRow(drive::FindControl(picker, L"SysListView32", L""), 1));
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(ConnectionState(main), kConnected + std::wstring(L"R58M123"));
+  EXPECT_EQ(ConnectionState(main), harness::kStatusConnectedTo + std::wstring(L"R58M123"));
 }
 
 struct ArgumentCase {
@@ -347,13 +357,13 @@ TEST_F(BarHalfWay, InTheMainWindow) {
   StartSlowUpload(L"");
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(drive::ClickButton(main, L"智能安装到手机/模拟器"));
+  ASSERT_TRUE(drive::ClickButton(main, harness::kInstallButton));
   drive::MessageBoxInfo confirm;
   ASSERT_TRUE(run.WaitMessageBox(confirm));
   ASSERT_TRUE(harness::Answer(confirm, IDOK));
   ASSERT_TRUE(WaitHalfWay(drive::FindProgressBar(main)));
   ExpectLayout(main, {{L"msctls_progress32", L"", 56, 196, 345, 14},
-                      {L"Button", L"智能安装到手机/模拟器", 56, 96, 161, 65},
+                      {L"Button", harness::kInstallButton, 56, 96, 161, 65},
                       {L"Static", L"Lumeqa出品", 384, 253, 60, 13, Place::RightTop}});
   EXPECT_TRUE(harness::SaveScreenshot(main, L"main-window-progress"));
 }
@@ -364,7 +374,7 @@ TEST_F(BarHalfWay, InTheProgressWindow) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitHalfWay(drive::FindProgressBar(window)));
   ExpectLayout(window, {{L"msctls_progress32", L"", 8, 88, 421, 16},
-                        {L"Static", L"状态:正在复制数据包到模拟器或手机...", 8, 40, 0, 0, Place::LeftTop}});
+                        {L"Static", harness::kStatusCopying, 8, 40, 0, 0, Place::LeftTop}});
   EXPECT_TRUE(harness::SaveScreenshot(window, L"progress-window-progress"));
 }
 
@@ -398,12 +408,12 @@ TEST_F(Shell, ReadOnlyPackageShowsTheWriteErrorAndKeepsTheDialog) {
   const HWND dialog = run.WaitWindow(harness::kObbDialogCaption);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(drive::TypeText(drive::FindControl(dialog, L"Edit", L""), L"com.demo"));
-  ASSERT_TRUE(drive::ClickButton(dialog, L"确定"));
+  ASSERT_TRUE(drive::ClickButton(dialog, harness::kOkButton));
 
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box));
   EXPECT_EQ(box.text, L"Unable to write to " + package.IniPath());
-  EXPECT_EQ(box.caption, L"提示");
+  EXPECT_EQ(box.caption, harness::kBoxCaption);
   EXPECT_EQ(box.icon, drive::BoxIcon::Error) << drive::BoxIconName(box.icon);
   ASSERT_TRUE(drive::AnswerMessageBox(box, IDOK));
   ASSERT_TRUE(drive::WaitNoTopWindow({box.caption, false, L"#32770", run.id()}, harness::kWindowWaitMs));

@@ -43,10 +43,10 @@ TEST_F(UnwritableDesktop, TheExtractionDoesNotClaimToHaveCopiedAnything) {
   ASSERT_TRUE(run.Start(package));
   const HWND main = run.WaitWindow(harness::MainCaption());
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(drive::ClickButton(main, L"一键提取到桌面"));
+  ASSERT_TRUE(drive::ClickButton(main, harness::kExtractButton));
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box, harness::kJobWaitMs)) << "no answer at all";
-  EXPECT_NE(box.text, L"提取完成,是否要打开目录查看？") << "nothing was copied, yet the box says it was";
+  EXPECT_NE(box.text, harness::kExtracted) << "nothing was copied, yet the box says it was";
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
   drive::AnswerMessageBox(box, box.buttons.size() > 1 ? IDCANCEL : IDOK);
   EXPECT_EQ(run.CloseAndWait(main), 0);

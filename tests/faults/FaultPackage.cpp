@@ -20,29 +20,6 @@ bool LayOutFaultPackage(harness::PackageFolder& package, const std::string& obbI
                          L"game.apk", files);
 }
 
-std::wstring DeviceTarget(const std::wstring& relative, const std::wstring& obbId) {
-  if (relative.rfind(L"sdcard\\", 0) != 0) return L"/sdcard/Android/obb/" + obbId + L"/" + relative;
-  return harness::TreeTarget(relative);
-}
-
-std::vector<std::wstring> MissingOnDevice(const harness::PackageFolder& package, const std::vector<DataFile>& files,
-                                          const std::wstring& obbId) {
-  std::vector<std::wstring> missing;
-  for (const auto& f : files) {
-    if (package.DeviceBytes(harness::kSerial, DeviceTarget(f.relative, obbId)) != f.bytes)
-      missing.push_back(f.relative);
-  }
-  return missing;
-}
-
-int CountPushes(const harness::PackageFolder& package) {
-  int pushes = 0;
-  for (const auto& run : package.AdbRuns()) {
-    if (run.argv.size() >= 4 && run.argv[1] == L"-s" && run.argv[3] == L"push") ++pushes;
-  }
-  return pushes;
-}
-
 bool CrashWindowShown() {
   drive::WindowQuery query;
   for (const wchar_t* caption : {L"程序错误", L"Program Error", L"Wine 程序错误"}) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "JobPackage.h"
 #include "Jobs.h"
 #include "TestData.h"
 
@@ -19,13 +20,10 @@ std::vector<DataFile> SmallData();
 bool LayOutFaultPackage(harness::PackageFolder& package, const std::string& obbId, const std::vector<DataFile>& files,
                         const std::string& iniText = std::string());
 
-// Where a package file lands on the device.
-std::wstring DeviceTarget(const std::wstring& relative, const std::wstring& obbId);
-// Every file of the list that has no byte-exact copy on the device.
-std::vector<std::wstring> MissingOnDevice(const harness::PackageFolder& package, const std::vector<DataFile>& files,
-                                          const std::wstring& obbId);
-// Runs of "push", of any device.
-int CountPushes(const harness::PackageFolder& package);
+// Where a package file lands, what did not arrive, how many pushes ran: the harness's.
+using harness::DeviceTarget;
+using harness::MissingOnDevice;
+inline int CountPushes(const harness::PackageFolder& package) { return harness::CountDeviceRuns(package, L"push"); }
 
 // A visible window of any process whose caption says a program crashed.
 bool CrashWindowShown();

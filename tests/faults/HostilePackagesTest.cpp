@@ -146,7 +146,7 @@ TEST_P(HostilePackage, UnattendedUploadsEveryFileLiterallyAndNothingElse) {
   EXPECT_EQ(v.exitCode, 0);
   if (c.refused) {
     EXPECT_FALSE(v.success);
-    EXPECT_EQ(v.boxText, L"安装失败。");
+    EXPECT_EQ(v.boxText, harness::kInstallFailed);
     EXPECT_EQ(CountPushes(package), 0);
   } else {
     EXPECT_TRUE(v.success) << WideToUtf8(v.boxText);

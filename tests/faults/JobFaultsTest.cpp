@@ -9,7 +9,6 @@ using namespace harness;
 
 namespace {
 
-constexpr wchar_t kFailed[] = L"安装失败。";
 const std::wstring kObbId = L"com.fault.game";
 
 class JobFaults : public ::testing::Test {
@@ -50,11 +49,11 @@ TEST_F(JobFaults, WithoutAdbTheMainWindowShowsNoDeviceAndRefusesTheInstall) {
   ASSERT_TRUE(run.Start(package));
   const HWND main = run.WaitWindow(harness::MainCaption());
   ASSERT_NE(main, nullptr);
-  EXPECT_TRUE(drive::WaitText(harness::FindLowestLabel(main, L"状态"), L"状态:当前没有连接任何设备", 5000));
-  ASSERT_TRUE(drive::ClickButton(main, L"智能安装到手机/模拟器"));
+  EXPECT_TRUE(drive::WaitText(harness::FindLowestLabel(main, harness::kStatus), harness::kStatusNoDevice, 5000));
+  ASSERT_TRUE(drive::ClickButton(main, harness::kInstallButton));
   drive::MessageBoxInfo box;
   ASSERT_TRUE(run.WaitMessageBox(box));
-  EXPECT_EQ(box.text, L"请先连接设备.");
+  EXPECT_EQ(box.text, harness::kConnectFirst);
   drive::AnswerMessageBox(box, IDOK);
   EXPECT_EQ(run.CloseAndWait(main), 0);
 }
@@ -76,7 +75,7 @@ TEST_P(AdbCrash, TheRunEndsWithTheTruthAndNoCrashBox) {
   const Verdict v = RunUnattended(package);
   ASSERT_TRUE(v.ended) << "the run did not end";
   EXPECT_FALSE(v.success);
-  if (c.expectedBox == kFailed) {
+  if (c.expectedBox == harness::kInstallFailed) {
     EXPECT_TRUE(IsFailureBox(v.boxText)) << WideToUtf8(v.boxText);
   } else {
     EXPECT_EQ(v.boxText, c.expectedBox);
@@ -86,14 +85,15 @@ TEST_P(AdbCrash, TheRunEndsWithTheTruthAndNoCrashBox) {
   EXPECT_FALSE(CrashWindowShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AdbCrash,
-    ::testing::Values(
-        // A device list cut inside the serial: no device, not half a serial.
-        CrashCase{L"devices", L"List of devices attached\r\nemulator-55", kRetry, 0},
-        // A push summary cut before "bytes in": every push counts as failed.
-        CrashCase{L"push", L"main.1.com.fault.game.obb: 1 file pushed, 0 skipped. 2.1 MB/s (30000 by", kFailed, 5}),
-    [](const auto& info) { return WideToUtf8(info.param.verb); });
+INSTANTIATE_TEST_SUITE_P(Cases, AdbCrash,
+                         ::testing::Values(
+                             // A device list cut inside the serial: no device, not half a serial.
+                             CrashCase{L"devices", L"List of devices attached\r\nemulator-55", kRetry, 0},
+                             // A push summary cut before "bytes in": every push counts as failed.
+                             CrashCase{L"push",
+                                       L"main.1.com.fault.game.obb: 1 file pushed, 0 skipped. 2.1 MB/s (30000 by",
+                                       harness::kInstallFailed, 5}),
+                         [](const auto& info) { return WideToUtf8(info.param.verb); });
 
 TEST_F(JobFaults, A100MegabyteDeviceListStillFindsTheDeviceAndUploadsAll) {
   package.scenario.onCommand = {{L"devices", L"mb:100"}};
@@ -123,7 +123,7 @@ TEST_F(OutputBeyondMemory, EndsTheInteractiveJobWithItsVerdict) {
   ASSERT_TRUE(job.Start(package));
   const Verdict v = job.WaitVerdict(180000);
   ASSERT_TRUE(v.ended) << "the job did not end";
-  EXPECT_EQ(v.boxText, kFailed);
+  EXPECT_EQ(v.boxText, harness::kInstallFailed);
   EXPECT_FALSE(CrashWindowShown());
   EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
 }
@@ -131,7 +131,7 @@ TEST_F(OutputBeyondMemory, EndsTheInteractiveJobWithItsVerdict) {
 TEST_F(OutputBeyondMemory, EndsTheUnattendedRunWithItsVerdictAndItsClose) {
   const Verdict v = RunUnattended(package, 180000);
   ASSERT_TRUE(v.ended) << "the run did not end";
-  EXPECT_EQ(v.boxText, kFailed);
+  EXPECT_EQ(v.boxText, harness::kInstallFailed);
   EXPECT_EQ(v.exitCode, 0);
   EXPECT_FALSE(CrashWindowShown());
 }
@@ -145,7 +145,7 @@ TEST_F(JobFaults, ADeviceThatGoesAwayFailsEveryLaterPushAndTheVerdictSaysSo) {
   ASSERT_TRUE(v.ended) << "the job hung";
   EXPECT_EQ(FailureDetails(v.boxText).rfind(L"sdcard 文件夹中 3 个文件未上传：设备在上传途中断开了。", 0), 0u)
       << WideToUtf8(v.boxText);
-  EXPECT_EQ(drive::ReadText(harness::FindLabel(job.window(), L"状态:安装失败")), L"状态:安装失败");
+  EXPECT_EQ(drive::ReadText(harness::FindLabel(job.window(), harness::kStatusFailed)), harness::kStatusFailed);
   EXPECT_EQ(CountPushes(package), 5) << "every later push is still tried";
   const auto files = SmallData();
   for (size_t i = 0; i < 2; ++i)

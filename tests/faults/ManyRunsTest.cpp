@@ -7,7 +7,7 @@
 namespace {
 
 TEST(ManyAdbRuns, HandlesAndMemoryStayFlat) {
-  const auto result = harness::PushRepeatedly(harness::WorkFolder(L"many_runs"), 100000, 25.0, 20);
+  const auto result = harness::PushRepeatedly(L"many_runs", 100000, 25.0, 20);
   ASSERT_GE(result.samples.size(), 3u) << "too few runs: " << result.runs;
   EXPECT_EQ(result.failures, 0);
   const auto& first = result.samples[1];

@@ -11,8 +11,6 @@ using namespace harness;
 
 namespace {
 
-constexpr wchar_t kExtracted[] = L"提取完成,是否要打开目录查看？";
-constexpr wchar_t kPartlyExtracted[] = L"部分文件提取失败,是否要打开目录查看？";
 const std::wstring kObbId = L"com.fault.game";
 
 // The files of a tree whose deepest paths pass 260 characters in any package folder.
@@ -87,7 +85,7 @@ class PackageTree : public ::testing::Test {
     harness::TarvelRun run;
     if (!run.Start(package)) return L"<not started>";
     const HWND main = run.WaitWindow(harness::MainCaption());
-    if (!main || !drive::ClickButton(main, L"一键提取到桌面")) return L"<no window>";
+    if (!main || !drive::ClickButton(main, harness::kExtractButton)) return L"<no window>";
     drive::MessageBoxInfo box;
     if (!run.WaitMessageBox(box, kJobWaitMs)) return L"<no box>";
     drive::AnswerMessageBox(box, IDCANCEL);

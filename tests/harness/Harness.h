@@ -18,6 +18,7 @@
 #include "Driver.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
 #include "tests/harness/Files.h"
+#include "tests/harness/Texts.h"
 
 namespace harness {
 
@@ -31,11 +32,7 @@ constexpr DWORD kJobWaitMs = 60000;
 // even when it goes well.
 constexpr DWORD kRealAdbJobWaitMs = 90000;
 
-std::wstring MainCaption();                // "数据包安装(by Lumeqa" + host + ")"
-extern const wchar_t kObbDialogCaption[];  // "设置目录"
-extern const wchar_t kPickerCaption[];     // "选择设备"
-extern const wchar_t kProgressCaption[];   // "正在进行..."
-extern const wchar_t kRetry[];             // no device: the box that offers another try
+std::wstring MainCaption();  // "数据包安装(by Lumeqa" + host + ")"; the other texts: Texts.h
 
 // Names in the package description: bytes of code page 936, then Base64.
 std::string Gbk(const std::wstring& text);
@@ -61,6 +58,10 @@ class PackageFolder {
 
   // Copies Tarvel.exe and the simulated adb (as adb.exe) in and writes the scenario.
   bool Install();
+  // The simulated adb (as adb.exe) and the scenario only: for tests that run
+  // the bridge in their own process (they point AdbPath at AdbExe()).
+  bool InstallAdb();
+  std::wstring AdbExe() const { return package_ + L"adb.exe"; }
   // The bytes of a file on a simulated device, or "<missing>"; whether a folder is there.
   std::string DeviceBytes(const std::wstring& serial, const std::wstring& devicePath) const;
   bool DeviceFolderExists(const std::wstring& serial, const std::wstring& devicePath) const;

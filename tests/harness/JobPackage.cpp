@@ -3,8 +3,6 @@
 namespace harness {
 
 const char kObbId[] = "com.demo.puzzle";
-const wchar_t kTutorial[] = L"使用教程游戏前必看.txt";
-const wchar_t kTutorialViewer[] = L"使用教程游戏前必看.txt - 记事本";
 
 namespace {
 
@@ -82,5 +80,39 @@ std::wstring TreeTarget(const std::wstring& relative) {
 std::wstring ObbTarget(const std::wstring& relative, const std::string& obbId) {
   return L"/sdcard/Android/obb/" + std::wstring(obbId.begin(), obbId.end()) + L"/" + relative;
 }
+
+std::wstring DeviceTarget(const std::wstring& relative, const std::wstring& obbId) {
+  if (relative.rfind(L"sdcard\\", 0) == 0) return TreeTarget(relative);
+  return L"/sdcard/Android/obb/" + obbId + L"/" + relative;
+}
+
+std::vector<std::wstring> MissingOnDevice(const PackageFolder& package, const std::vector<DataFile>& files,
+                                          const std::wstring& obbId, const std::wstring& serial) {
+  std::vector<std::wstring> missing;
+  for (const auto& f : files) {
+    if (package.DeviceBytes(serial, DeviceTarget(f.relative, obbId)) != f.bytes) missing.push_back(f.relative);
+  }
+  return missing;
+}
+
+std::string JobPackageNotArrived(const PackageFolder& package, const std::wstring& serial, const std::string& obbId) {
+  std::vector<DataFile> files = ObbFiles();
+  files.insert(files.end(), TreeFiles().begin(), TreeFiles().end());
+  std::vector<std::wstring> missing = MissingOnDevice(package, files, Utf8ToWide(obbId), serial);
+  for (const auto& folder : EmptyTreeFolders()) {
+    if (!package.DeviceFolderExists(serial, TreeTarget(folder))) missing.push_back(folder + L"\\");
+  }
+  std::string lines;
+  for (const auto& name : missing) lines += WideToUtf8(name) + "\n";
+  return lines;
+}
+
+int CountDeviceRuns(const PackageFolder& package, const std::wstring& verb) {
+  int count = 0;
+  for (const auto& r : DeviceRuns(package)) count += r.verb == verb;
+  return count;
+}
+
+int JobPackagePushes() { return static_cast<int>(ObbFiles().size() + TreeFiles().size()); }
 
 }  // namespace harness

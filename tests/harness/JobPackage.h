@@ -10,8 +10,6 @@
 namespace harness {
 
 extern const char kObbId[];
-extern const wchar_t kTutorial[];
-extern const wchar_t kTutorialViewer[];  // Notepad's caption for it
 
 // The package's files: the OBB files, then the sdcard tree (nested, Chinese,
 // hidden and hostile names).
@@ -38,5 +36,19 @@ std::vector<DeviceRun> DeviceRuns(const PackageFolder& package);
 // and of an OBB file.
 std::wstring TreeTarget(const std::wstring& relative);
 std::wstring ObbTarget(const std::wstring& relative, const std::string& obbId = kObbId);
+// Where any package file lands: "sdcard\..." in the tree, a top file in the OBB folder.
+std::wstring DeviceTarget(const std::wstring& relative, const std::wstring& obbId);
+
+// Every file of the list that has no byte-exact copy on the device.
+std::vector<std::wstring> MissingOnDevice(const PackageFolder& package, const std::vector<DataFile>& files,
+                                          const std::wstring& obbId, const std::wstring& serial = kSerial);
+// What of the job package (OBB files, tree, empty folders) did not arrive
+// on that device, one name a line (UTF-8): empty when everything did.
+std::string JobPackageNotArrived(const PackageFolder& package, const std::wstring& serial = kSerial,
+                                 const std::string& obbId = kObbId);
+// Runs of that verb ("push", "install", "mkdir"), of any device.
+int CountDeviceRuns(const PackageFolder& package, const std::wstring& verb);
+// The pushes of a job that uploads the whole job package once.
+int JobPackagePushes();
 
 }  // namespace harness

@@ -1,33 +1,35 @@
 #include "Jobs.h"
 
+#include <climits>
+
 namespace harness {
-namespace {
-
-constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
-constexpr wchar_t kConfirm[] = L"本操作可能会耗费比较长的时间,请耐心等待.";
-constexpr wchar_t kSuccess[] = L"安装成功。";
-
-}  // namespace
 
 bool IsFailureBox(const std::wstring& text) {
-  const std::wstring failed = L"安装失败。";
-  return text == failed || text.rfind(failed + L"\r\n\r\n", 0) == 0;
+  const std::wstring failed = kInstallFailed;
+  return text == failed || text.rfind(failed + kReasonsFollow, 0) == 0;
 }
 
 std::wstring FailureDetails(const std::wstring& text) {
-  return IsFailureBox(text) && text.size() > 9 ? text.substr(9) : std::wstring();
+  const size_t start = std::wstring(kInstallFailed).size() + std::wstring(kReasonsFollow).size();
+  return IsFailureBox(text) && text.size() > start ? text.substr(start) : std::wstring();
 }
 
-bool InteractiveJob::Start(const PackageFolder& package) {
-  if (!run_.Start(package)) return false;
+bool InteractiveJob::Start(const PackageFolder& package) { return Open(package) && PressInstall(); }
+
+bool InteractiveJob::Open(const PackageFolder& package) { return run_.Start(package) && WaitMainWindow(); }
+
+bool InteractiveJob::WaitMainWindow() {
   window_ = run_.WaitWindow(MainCaption());
-  return window_ != nullptr && PressInstall();
+  return window_ != nullptr;
 }
 
-bool InteractiveJob::PressInstall() {
-  if (!drive::ClickButton(window_, kInstallButton)) return false;
-  drive::MessageBoxInfo box;
-  return run_.WaitMessageBox(box) && box.text == kConfirm && Answer(box, IDOK);
+bool InteractiveJob::PressInstall() { return Press() && Confirm(); }
+
+bool InteractiveJob::Press() { return drive::ClickButton(window_, kInstallButton); }
+
+bool InteractiveJob::Confirm() {
+  confirmation_ = {};
+  return run_.WaitMessageBox(confirmation_) && confirmation_.text == kConfirmInstall && Answer(confirmation_, IDOK);
 }
 
 Verdict InteractiveJob::WaitVerdict(DWORD timeoutMs) {
@@ -36,7 +38,10 @@ Verdict InteractiveJob::WaitVerdict(DWORD timeoutMs) {
   if (!run_.WaitMessageBox(box, timeoutMs)) return verdict;
   verdict.ended = true;
   verdict.boxText = box.text;
-  verdict.success = box.text == kSuccess;
+  verdict.boxCaption = box.caption;
+  verdict.boxIcon = box.icon;
+  verdict.jobStatus = drive::ReadText(JobLabel(window_));
+  verdict.success = box.text == kInstallSucceeded;
   Answer(box, IDOK);
   return verdict;
 }
@@ -63,6 +68,18 @@ Verdict RunUnattended(const PackageFolder& package, DWORD timeoutMs) {
     }
   }
   return verdict;
+}
+
+HWND JobLabel(HWND window) {
+  HWND found = nullptr;
+  LONG top = LONG_MAX;
+  for (const auto& c : drive::ListControls(window)) {
+    if (_wcsicmp(c.className.c_str(), L"Static") == 0 && c.text.rfind(kStatus, 0) == 0 && c.rect.top < top) {
+      top = c.rect.top;
+      found = c.hwnd;
+    }
+  }
+  return found;
 }
 
 }  // namespace harness

@@ -13,7 +13,10 @@ struct Verdict {
   bool ended = false;  // a verdict came (box, or the unattended run's quiet end)
   bool success = false;
   std::wstring boxText;  // the last box of the job, if any
-  long exitCode = -1;    // unattended runs: the process's exit code
+  std::wstring boxCaption;
+  drive::BoxIcon boxIcon = drive::BoxIcon::None;
+  std::wstring jobStatus;  // interactive runs: the job label while the box was up
+  long exitCode = -1;      // unattended runs: the process's exit code
 };
 
 // A failure box: "安装失败。" alone, or followed by an empty line and one
@@ -24,9 +27,21 @@ std::wstring FailureDetails(const std::wstring& text);
 // Tarvel started without argument, the install button pressed and confirmed.
 class InteractiveJob {
  public:
+  // Open, then PressInstall.
   bool Start(const PackageFolder& package);
-  // Presses the button again and confirms (a second job beside the first).
+  // Tarvel started and its main window up; nothing pressed yet.
+  bool Open(const PackageFolder& package);
+  // The main window of a run the test started through run() (e.g. after
+  // answering the id dialog).
+  bool WaitMainWindow();
+  // Press and Confirm (again: a second job beside the first).
   bool PressInstall();
+  // Presses the install button only: what comes next is the test's.
+  bool Press();
+  // Waits for the confirmation box and answers it with OK (false when
+  // another box came; that box stays in confirmation()).
+  bool Confirm();
+  const drive::MessageBoxInfo& confirmation() const { return confirmation_; }
   // Waits for the job's box ("安装成功。"/"安装失败。") and answers it.
   Verdict WaitVerdict(DWORD timeoutMs = kJobWaitMs);
   HWND window() const { return window_; }
@@ -35,7 +50,12 @@ class InteractiveJob {
  private:
   TarvelRun run_;
   HWND window_ = nullptr;
+  drive::MessageBoxInfo confirmation_;
 };
+
+// The main window's job label: of its two status labels the upper one (the
+// lower one holds the connection state).
+HWND JobLabel(HWND window);
 
 // Tarvel started with an argument; runs to its end, answering the failure
 // box when it comes. Success: no box, exit code 0.

@@ -5,17 +5,10 @@
 #include <chrono>
 
 #include "bridge/UnitAdb.h"
+#include "Harness.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
 
 namespace harness {
-
-DWORD HandleFootprint() {
-  DWORD count = 0;
-  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
-  const HANDLE probe = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  CloseHandle(probe);
-  return static_cast<DWORD>(reinterpret_cast<uintptr_t>(probe) / 4);
-}
 
 Footprint TakeFootprint() {
   Footprint f;
@@ -29,28 +22,15 @@ Footprint TakeFootprint() {
   return f;
 }
 
-std::wstring WorkFolder(const std::wstring& name) {
-  std::wstring path = Utf8ToWide(TARVEL_MANY_RUNS_WORK_DIR);
-  for (auto& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  if (!path.empty() && path[0] == L'\\') path = L"Z:" + path;  // Wine shows the Linux root as Z:
-  return path + L"\\" + name + L"\\";
-}
-
-ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns, double maxSeconds, int sampleEvery) {
+ManyRunsResult PushRepeatedly(const std::wstring& name, int maxRuns, double maxSeconds, int sampleEvery) {
   ManyRunsResult result;
   const std::wstring serial = L"emulator-5554";
-  harness::RemoveTree(folder);
-  harness::ForceFolder(folder.substr(0, folder.size() - 1));
-  fakeadb::Scenario scenario;
-  scenario.stateFolder = folder + L"state\\";
-  scenario.devices = {{serial}};
-  scenario.daemonRunning = true;
-  scenario.Write(folder + L"fakeadb.ini");
-  if (!CopyFileW(fakeadb::FakeAdbExe().c_str(), (folder + L"adb.exe").c_str(), FALSE)) return result;
-  harness::WriteAll(folder + L"data.bin", std::string(512, 'd'));
-  AdbPath = folder + L"adb.exe";
+  PackageFolder package(name);
+  package.scenario.devices = {{serial}};
+  if (!package.InstallAdb() || !package.WriteFile(L"data.bin", std::string(512, 'd'))) return result;
+  AdbPath = package.AdbExe();
+  const std::wstring folder = package.path();
+  const fakeadb::Scenario& scenario = package.scenario;
 
   auto push = [&] { return PushFile(serial, folder + L"data.bin", L"/sdcard/data.bin") == 1; };
   for (int i = 0; i < 5; ++i) push();  // first-use allocations are not a leak
@@ -68,15 +48,10 @@ ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns, double ma
   return result;
 }
 
-double FastAdbRunSeconds(const std::wstring& folder) {
-  harness::RemoveTree(folder);
-  harness::ForceFolder(folder.substr(0, folder.size() - 1));
-  fakeadb::Scenario scenario;
-  scenario.stateFolder = folder + L"state\\";
-  scenario.daemonRunning = true;
-  scenario.Write(folder + L"fakeadb.ini");
-  CopyFileW(fakeadb::FakeAdbExe().c_str(), (folder + L"adb.exe").c_str(), FALSE);
-  AdbPath = folder + L"adb.exe";
+double FastAdbRunSeconds(const std::wstring& name) {
+  PackageFolder package(name);
+  package.InstallAdb();
+  AdbPath = package.AdbExe();
   const int runs = 100;
   RunAdb(L"adb fake");
   const auto start = std::chrono::steady_clock::now();

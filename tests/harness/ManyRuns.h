@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/ProcessFigures.h"
+
 namespace harness {
 
 struct Footprint {
@@ -14,9 +16,7 @@ struct Footprint {
   SIZE_T privateBytes = 0;  // committed private memory
 };
 
-// GetProcessHandleCount where it works; under Wine (which answers 0) the
-// value of a fresh handle, which climbs with every handle left open.
-DWORD HandleFootprint();
+// Handles (HandleFootprint) and private memory of this process now.
 Footprint TakeFootprint();
 
 struct ManyRunsResult {
@@ -26,15 +26,12 @@ struct ManyRunsResult {
   std::vector<Footprint> samples;  // the first after a warm-up, then evenly spaced
 };
 
-// A fresh folder of that name under the build tree, with trailing '\'.
-std::wstring WorkFolder(const std::wstring& name);
+// Sets AdbPath to the simulated adb of a fresh package folder of that name
+// (harness::PackageFolder), then pushes until maxRuns runs or maxSeconds have passed.
+ManyRunsResult PushRepeatedly(const std::wstring& name, int maxRuns, double maxSeconds, int sampleEvery);
 
-// Sets AdbPath to the simulated adb in folder (a fresh folder, ending with
-// '\'), then pushes until maxRuns runs or maxSeconds have passed.
-ManyRunsResult PushRepeatedly(const std::wstring& folder, int maxRuns, double maxSeconds, int sampleEvery);
-
-// Sets AdbPath to the simulated adb in folder (made afresh, ending with '\')
+// Sets AdbPath to the simulated adb of a fresh package folder of that name
 // and gives the mean seconds of one run that prints nothing.
-double FastAdbRunSeconds(const std::wstring& folder);
+double FastAdbRunSeconds(const std::wstring& name);
 
 }  // namespace harness

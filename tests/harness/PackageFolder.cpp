@@ -100,9 +100,12 @@ PackageFolder::~PackageFolder() {
 }
 
 bool PackageFolder::Install() {
+  return CopyFileW(drive::HostPath(TARVEL_EXE).c_str(), (package_ + L"Tarvel.exe").c_str(), FALSE) && InstallAdb();
+}
+
+bool PackageFolder::InstallAdb() {
   scenario.Write(package_ + L"fakeadb.ini");
-  return CopyFileW(drive::HostPath(TARVEL_EXE).c_str(), (package_ + L"Tarvel.exe").c_str(), FALSE) &&
-         fakeadb::InstallAsAdb(package_);
+  return fakeadb::InstallAsAdb(package_);
 }
 
 bool PackageFolder::WriteFile(const std::wstring& relative, const std::string& bytes) {

@@ -1,4 +1,4 @@
-// The texts a test puts into a package description.
+// The main window's caption, and the texts a test puts into a package description.
 #include "Harness.h"
 
 #include <algorithm>
@@ -6,13 +6,6 @@
 #include "app/Publisher.h"
 
 namespace harness {
-
-const wchar_t kObbDialogCaption[] = L"设置目录";
-const wchar_t kPickerCaption[] = L"选择设备";
-const wchar_t kProgressCaption[] = L"正在进行...";
-const wchar_t kRetry[] =
-    L"连接到手机/模拟器失败，请确保已经连接到设备，然后点确定继续。\r\n\r\n"
-    L"注意:如果无法连接模拟器,请确保已打开模拟器,然后再确定继续。";
 
 std::wstring MainCaption() { return std::wstring(L"数据包安装(by Lumeqa") + kPublisherHost + L")"; }
 

@@ -10,6 +10,7 @@
 #include "PumpUntil.h"
 #include "platform/Application.h"
 #include "tests/harness/AddressSpaceFilled.h"
+#include "tests/harness/Texts.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST(Thread, MessageBoxFromAWorkerIsShownByTheUiThread) {
   std::atomic<bool> done{false};
   struct Closer {
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-      HWND box = FindWindowW(L"#32770", L"提示");
+      HWND box = FindWindowW(L"#32770", harness::kBoxCaption);
       if (box && GetWindowThreadProcessId(box, nullptr) == GetCurrentThreadId()) {
         PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
       }

@@ -24,7 +24,8 @@ TEST_F(DiscoveryRealAdbTest, TheMainWindowFindsTheEmulator) {
   ASSERT_TRUE(run.Start(package));
   const HWND window = run.WaitWindow(harness::MainCaption(), 30000);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, L"状态")), L"状态:已成功连接上 " + device.serial);
+  EXPECT_EQ(drive::ReadText(harness::FindLowestLabel(window, harness::kStatus)),
+            harness::kStatusConnectedTo + device.serial);
   EXPECT_EQ(run.CloseAndWait(window), 0);
   EXPECT_EQ(ListDevices(), device.serial + L"\r\n");
 }

@@ -5,8 +5,6 @@
 namespace {
 
 constexpr wchar_t kApkName[] = L"游戏 安装包.apk";
-constexpr wchar_t kInstallButton[] = L"智能安装到手机/模拟器";
-constexpr wchar_t kConfirm[] = L"本操作可能会耗费比较长的时间,请耐心等待.";
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\') + 1); }
 
@@ -57,11 +55,17 @@ void RealAdbJobTest::ExpectDataOnTheDevice() {
 HWND RealAdbJobTest::StartTheInstall() {
   if (!run.Start(package)) return nullptr;
   HWND window = run.WaitWindow(harness::MainCaption(), 30000);
-  if (!window || !drive::ClickButton(window, L"智能安装到手机/模拟器")) return nullptr;
+  if (!window || !drive::ClickButton(window, harness::kInstallButton)) return nullptr;
   drive::MessageBoxInfo box;
-  const bool confirmed = run.WaitMessageBox(box, 30000) && box.text == L"本操作可能会耗费比较长的时间,请耐心等待." &&
-                         harness::Answer(box, IDOK);
+  const bool confirmed =
+      run.WaitMessageBox(box, 30000) && box.text == harness::kConfirmInstall && harness::Answer(box, IDOK);
   return confirmed ? window : nullptr;
+}
+
+void RealAdbJobTest::InstallUntilBox(HWND& window, drive::MessageBoxInfo& box) {
+  window = StartTheInstall();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
 }
 
 void RealAdbJobTest::ExpectUnattendedRunToItsEnd() {
@@ -82,11 +86,11 @@ void RealAdbJobTest::ExpectUnattendedRunToItsEnd() {
 }
 
 void RealAdbJobTest::ExpectInstallButtonToSucceed() {
-  HWND window = StartTheInstall();
-  ASSERT_NE(window, nullptr);
+  HWND window = nullptr;
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
-  EXPECT_EQ(box.text, L"安装成功。");
+  InstallUntilBox(window, box);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(box.text, harness::kInstallSucceeded);
   EXPECT_EQ(box.icon, drive::BoxIcon::Information);
   ASSERT_TRUE(harness::Answer(box, IDOK));
   EXPECT_EQ(run.CloseAndWait(window), 0);

@@ -24,6 +24,8 @@ class RealAdbJobTest : public RealAdbTest {
   void ExpectDataOnTheDevice();
   // Starts Tarvel, presses the install button and confirms: the main window, or nullptr.
   HWND StartTheInstall();
+  // StartTheInstall, then the job's next box; window is the main window.
+  void InstallUntilBox(HWND& window, drive::MessageBoxInfo& box);
   // Starts Tarvel unattended and follows it to its end: no box on the way,
   // the tutorial at the end, exit code 0.
   void ExpectUnattendedRunToItsEnd();

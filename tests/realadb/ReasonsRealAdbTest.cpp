@@ -15,14 +15,14 @@ class ReasonsRealAdbTest : public RealAdbJobTest {
 };
 
 TEST_F(ReasonsRealAdbTest, TheInstallsReasonReachesTheBox) {
-  HWND window = StartTheInstall();
-  ASSERT_NE(window, nullptr);
+  HWND window = nullptr;
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
+  InstallUntilBox(window, box);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
-  EXPECT_EQ(box.text,
-            L"安装失败。\r\n\r\n安装包 游戏 安装包.apk 未装上：设备的安卓版本太旧，不能运行这个游戏。"
-            L"请换用安卓版本更新的模拟器或手机。（INSTALL_FAILED_OLDER_SDK）");
+  EXPECT_EQ(box.text, harness::kInstallFailed + std::wstring(harness::kReasonsFollow) +
+                          L"安装包 游戏 安装包.apk 未装上：设备的安卓版本太旧，不能运行这个游戏。"
+                          L"请换用安卓版本更新的模拟器或手机。（INSTALL_FAILED_OLDER_SDK）");
   ASSERT_TRUE(harness::Answer(box, IDOK));
   EXPECT_EQ(run.CloseAndWait(window), 0);
   EXPECT_EQ(NewLogLines(device, "install-failed").size(), 1u);

@@ -13,10 +13,10 @@ class StorageRealAdbTest : public RealAdbJobTest {
 };
 
 TEST_F(StorageRealAdbTest, TheQuestionComesBeforeAnyByteAndCancelSendsNothing) {
-  HWND window = StartTheInstall();
-  ASSERT_NE(window, nullptr);
+  HWND window = nullptr;
   drive::MessageBoxInfo box;
-  ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
+  InstallUntilBox(window, box);
+  if (HasFatalFailure()) return;
   const std::wstring start = L"设备存储空间不足：需要 ", end = L"，剩余 0.0 MB。是否仍要继续？";
   EXPECT_EQ(box.text.rfind(start, 0), 0u) << WideToUtf8(box.text);
   EXPECT_TRUE(box.text.size() > end.size() && box.text.compare(box.text.size() - end.size(), end.size(), end) == 0)
@@ -25,7 +25,8 @@ TEST_F(StorageRealAdbTest, TheQuestionComesBeforeAnyByteAndCancelSendsNothing) {
   ASSERT_TRUE(harness::Answer(box, IDCANCEL));
 
   ASSERT_TRUE(run.WaitMessageBox(box, harness::kRealAdbJobWaitMs));
-  EXPECT_EQ(box.text.rfind(L"安装失败。\r\n\r\n" + start, 0), 0u) << WideToUtf8(box.text);
+  EXPECT_EQ(box.text.rfind(harness::kInstallFailed + std::wstring(harness::kReasonsFollow) + start, 0), 0u)
+      << WideToUtf8(box.text);
   ASSERT_TRUE(harness::Answer(box, IDOK));
   EXPECT_EQ(run.CloseAndWait(window), 0);
   EXPECT_TRUE(NewLogLines(device, "installed").empty());

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Driver.h"
+#include "tests/harness/Texts.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ BOOL CALLBACK OnChild(HWND child, LPARAM parameter) {
   if (ClassOf(child) != L"Static") return TRUE;
   const std::wstring text = ReadText(child);
   auto& last = watch.seen[child];
-  if (text != last && text.rfind(L"状态:", 0) == 0) PrintLine(L"status: " + text);
+  if (text != last && text.rfind(harness::kStatus, 0) == 0) PrintLine(L"status: " + text);
   last = text;
   return TRUE;
 }
@@ -48,7 +49,7 @@ BOOL CALLBACK OnTop(HWND window, LPARAM parameter) {
 
 BOOL CALLBACK OnViewer(HWND window, LPARAM parameter) {
   const std::wstring caption = ReadText(window);
-  if (!IsWindowVisible(window) || caption.rfind(L"使用教程游戏前必看.txt", 0) != 0) return TRUE;
+  if (!IsWindowVisible(window) || caption.rfind(harness::kTutorial, 0) != 0) return TRUE;
   *reinterpret_cast<HWND*>(parameter) = window;
   return FALSE;
 }
