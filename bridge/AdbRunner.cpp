@@ -198,11 +198,6 @@ RunResult RunProcess(const std::wstring& application, const std::wstring& comman
 }
 
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
-                         const std::wstring& workingFolder) {
-  return RunProcess(application, commandLine, workingFolder, std::wstring()).output;
-}
-
-std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
                          const std::wstring& workingFolder, const OutputSink& onOutput) {
   return RunProcess(application, commandLine, workingFolder, std::wstring(), onOutput).output;
 }

@@ -33,9 +33,7 @@ RunResult RunProcess(const std::wstring& application, const std::wstring& comman
 // The same runs for callers that need the text only: a child that could not
 // be started gives "".
 std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
-                         const std::wstring& workingFolder);
-std::wstring RunCaptured(const std::wstring& application, const std::wstring& commandLine,
-                         const std::wstring& workingFolder, const OutputSink& onOutput);
+                         const std::wstring& workingFolder, const OutputSink& onOutput = OutputSink());
 std::wstring RunCapturedWithEnvironment(const std::wstring& application, const std::wstring& commandLine,
                                         const std::wstring& workingFolder, const std::wstring& environment,
                                         const OutputSink& onOutput = OutputSink());

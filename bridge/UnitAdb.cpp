@@ -38,10 +38,6 @@ constexpr int kPortProbeWaitMs = 200;
 
 void SetDevicePicker(DevicePicker picker) { devicePicker = std::move(picker); }
 
-std::wstring RunAdb(const std::wstring& commandLine) {
-  return RunCapturedWithEnvironment(AdbPath, commandLine, ExtractFilePath(AdbPath), AdbRunEnvironment());
-}
-
 std::wstring RunAdb(const std::wstring& commandLine, const OutputSink& onOutput) {
   return RunCapturedWithEnvironment(AdbPath, commandLine, ExtractFilePath(AdbPath), AdbRunEnvironment(), onOutput);
 }
@@ -56,23 +52,21 @@ std::wstring DeviceListText(const std::wstring& devicesOutput) {
   return list;
 }
 
+}  // namespace
+
+std::wstring ListDevices() { return DeviceListText(RunAdb(DevicesCommand())); }
+
 // Only a port that accepts gets an "adb connect", all of them at once, so a
 // port that accepts but never answers holds up no other; so do the emulators
 // that another program's adb server holds. Whether anything was attached
 // shows in the next device list.
-void ConnectThroughAdb(const std::vector<std::wstring>& listedSerials) {
+void ConnectLocalEmulator(const std::vector<std::wstring>& listedSerials) {
   ConnectLocalEmulators(listedSerials,
                         {[] { RunAdb(ConnectCommand()); },
                          [](const std::vector<int>& ports) { return ListeningLocalPorts(ports, kPortProbeWaitMs); },
                          [](int port) { RunAdb(ConnectPortCommand(port)); }, ForeignServerDevicePorts});
   ShareUserPortForForeignUsbDevice([] { return ListDevices().empty(); });
 }
-
-}  // namespace
-
-std::wstring ListDevices() { return DeviceListText(RunAdb(DevicesCommand())); }
-
-void ConnectLocalEmulator() { ConnectThroughAdb({}); }
 
 std::wstring SelectDevice() { return SelectFromDeviceList(ListDevices(), devicePicker); }
 
@@ -91,7 +85,7 @@ std::wstring AcquireDevice() {
     return DeviceListText(output);
   };
   return AcquireFromDeviceLists(
-      listDevices, [&firstListed] { ConnectThroughAdb(firstListed); }, devicePicker);
+      listDevices, [&firstListed] { ConnectLocalEmulator(firstListed); }, devicePicker);
 }
 
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder) {
@@ -174,10 +168,6 @@ AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPa
     return {true, std::wstring()};
   }
   return {false, PushFailureWords(output)};
-}
-
-int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath) {
-  return PushFileResult(serial, localPath, devicePath).succeeded ? 1 : -1;
 }
 
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/AdbRunner.h"
 #include "bridge/AdbWords.h"
@@ -16,20 +17,21 @@ extern std::wstring AdbPath;  // package folder + "adb.exe", set before any wind
 // several devices count as a picker closed without a choice.
 void SetDevicePicker(DevicePicker picker);
 
-std::wstring RunAdb(const std::wstring& commandLine);
-std::wstring RunAdb(const std::wstring& commandLine, const OutputSink& onOutput);
+// onOutput, when given, gets the output's pieces as they arrive.
+std::wstring RunAdb(const std::wstring& commandLine, const OutputSink& onOutput = OutputSink());
 std::wstring ListDevices();
-void ConnectLocalEmulator();
+// The connect step; an emulator that listedSerials (the first device list,
+// in any state) already holds is not attached again under its port.
+void ConnectLocalEmulator(const std::vector<std::wstring>& listedSerials);
 std::wstring SelectDevice();
 std::wstring AcquireDevice();
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder);
 void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath);
-int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath);
-// The same; onPercent gets each higher percent that adb reports while the
+// onPercent, when given, gets each higher percent that adb reports while the
 // file travels (adb 1.0.40's "[ NN%]" lines; newer adb prints none into a pipe).
 using PushPercentSink = std::function<void(int percent)>;
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
-             const PushPercentSink& onPercent);
+             const PushPercentSink& onPercent = PushPercentSink());
 // The same push, with adb's own words when it failed.
 AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
                          const PushPercentSink& onPercent = PushPercentSink());
