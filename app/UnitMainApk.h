@@ -8,7 +8,7 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/ProgressBar.h"
-#include "platform/TaskbarProgress.h"
+#include "jobs/JobProgressView.h"
 
 class TThread;
 struct qvThreadInfo;
@@ -46,9 +46,9 @@ class TfrmMainApk : public TForm, public TStatusWindow {
 
   // The job's label lblState2; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState2.SetCaption(text); }
-  void SetJobProgress(int position, int maximum, TJobProgress state) override;
+  JobProgressView* JobProgress() override { return &progressView; }
 
  private:
   std::wstring deviceName;
-  TTaskbarProgress taskbar;
+  JobProgressView progressView{*this, ProgressBar1};  // every job of this window at once
 };

@@ -100,7 +100,7 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
   // The whole upload is sized before its first byte: the bar's whole, and the
   // room the device needs. The APK counts when its install ends.
   const UploadSize size = MeasureUpload(packageFolder, apkSent, IsUsableObbId(obbId) && !IsNoObbMarker(obbId));
-  UploadProgress progress(ASender, this, size);
+  UploadProgress progress(this, size);
   if (RoomOnDeviceOrAsk(serial, size, report)) {
     UploadAll(ASender, serial, obbId, apkName, apkSent, progress, report);
   }

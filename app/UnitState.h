@@ -2,11 +2,11 @@
 // The progress window of the unattended mode; its timer starts the job.
 #include <string>
 
+#include "jobs/JobProgressView.h"
 #include "jobs/StatusWindow.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/ProgressBar.h"
-#include "platform/TaskbarProgress.h"
 #include "platform/Timer.h"
 
 class TThread;
@@ -30,9 +30,9 @@ class TfrmState : public TForm, public TStatusWindow {
 
   // The job's label lblState; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState.SetCaption(text); }
-  void SetJobProgress(int position, int maximum, TJobProgress state) override;
+  JobProgressView* JobProgress() override { return &progressView; }
 
  private:
   std::wstring deviceName;
-  TTaskbarProgress taskbar;
+  JobProgressView progressView{*this, ProgressBar1};
 };

@@ -82,7 +82,7 @@ void TfrmState::InstallObb(TThread* ASender) {
   InstallReport report;
   // The whole upload is sized before its first byte: the bar's whole, and the room the device needs.
   const UploadSize size = MeasureUpload(PackageFolder(), std::wstring(), !IsNoObbMarker(obbId));
-  UploadProgress progress(ASender, this, size);
+  UploadProgress progress(this, size);
   if (RoomOnDeviceOrAsk(serial, size, report)) {
     ShowState(ASender, this, L"正在创建数据包目录...");
     int obbFailures = 0;
