@@ -70,3 +70,32 @@ std::wstring FileSystemPath(const std::wstring& path) {
                      ((full[0] >= L'A' && full[0] <= L'Z') || (full[0] >= L'a' && full[0] <= L'z'));
   return drive ? L"\\\\?\\" + full : path;
 }
+
+namespace {
+
+wchar_t FoldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+}  // namespace
+
+bool MatchesNamePattern(std::wstring_view name, std::wstring_view pattern) {
+  // Greedy with one step back: on a mismatch the last '*' takes one more
+  // character. Linear in practice, never worse than name times pattern.
+  size_t n = 0, p = 0;
+  size_t starAt = std::wstring_view::npos, starTook = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == L'*') {
+      starAt = p++;
+      starTook = n;
+    } else if (p < pattern.size() && (pattern[p] == L'?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starAt != std::wstring_view::npos) {
+      p = starAt + 1;
+      n = ++starTook;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == L'*') ++p;
+  return p == pattern.size();
+}

@@ -22,6 +22,13 @@ bool IsOnlyDotsAndBlanks(std::wstring_view name);
 // IsOnlyDotsAndBlanks.
 bool IsContainedRelativePath(const std::wstring& path);
 
+// Whether a name matches a listing pattern: '*' stands for any run of
+// characters (none too), '?' for one; the letters A to Z match either case
+// (the program's patterns are ASCII), any other character only itself.
+// Only the long name is to be tested: FindFirstFile also matches the pattern
+// against the 8.3 short name, so "*.obb" lists "main.obb_old" (MAIN~1.OBB).
+bool MatchesNamePattern(std::wstring_view name, std::wstring_view pattern);
+
 // Windows' classic path limit for a folder (MAX_PATH less room for an 8.3
 // name in it); a path this long or longer needs the extended-length form.
 constexpr size_t kClassicPathLimit = 248;

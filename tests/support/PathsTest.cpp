@@ -65,6 +65,39 @@ TEST(IsContainedRelativePath, RefusesEveryWayOut) {
 
 // Only what would pass the classic limit changes; a short path stays as it is,
 // so every path of an ordinary package reaches the system unchanged.
+TEST(MatchesNamePattern, StarsQuestionMarksAndCase) {
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {L"main.obb", L"*.obb", true},
+      {L"MAIN.OBB", L"*.obb", true},
+      {L"补丁.Obb", L"*.obb", true},
+      {L".obb", L"*.obb", true},
+      {L"a.obb.obb", L"*.obb", true},
+      {L"main.obb_old", L"*.obb", false},  // MAIN~1.OBB as an 8.3 name
+      {L"main.obbx", L"*.obb", false},
+      {L"main.obb ", L"*.obb", false},
+      {L"mainobb", L"*.obb", false},
+      {L"obb", L"*.obb", false},
+      {L"", L"*.obb", false},
+      {L"", L"*", true},
+      {L"anything at all", L"*", true},
+      {L"tarvel-apk-1a2b", L"tarvel-apk-*", true},
+      {L"TARVEL-APK-", L"tarvel-apk-*", true},
+      {L"tarvel-apk", L"tarvel-apk-*", false},
+      {L"TARVEL~1", L"tarvel-apk-*", false},
+      {L"a.b", L"?.b", true},
+      {L".b", L"?.b", false},
+      {L"abc", L"a**c", true},
+      {L"abcbcd", L"*bcd", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchesNamePattern(c.name, c.pattern), c.matches) << WideToUtf8(c.name) << " ~ " << WideToUtf8(c.pattern);
+}
+
 TEST(FileSystemPath, LongFullPathsGetTheExtendedForm) {
   const std::wstring deep = std::wstring(250, L'd') + L"\\f.obb";
   struct Case {
