@@ -99,3 +99,37 @@ bool MatchesNamePattern(std::wstring_view name, std::wstring_view pattern) {
   while (p < pattern.size() && pattern[p] == L'*') ++p;
   return p == pattern.size();
 }
+
+namespace {
+
+// The path as compared: backslashes only, no "\\?\" (or "\\?\UNC\" for
+// "\\"), no trailing backslash, A to Z lowered.
+std::wstring ComparedForm(std::wstring_view path) {
+  std::wstring form(path);
+  for (wchar_t& c : form) c = c == L'/' ? L'\\' : FoldAscii(c);
+  if (form.rfind(L"\\\\?\\unc\\", 0) == 0) {
+    form.replace(0, 8, L"\\\\");
+  } else if (form.rfind(L"\\\\?\\", 0) == 0) {
+    form.erase(0, 4);
+  }
+  while (!form.empty() && form.back() == L'\\') form.pop_back();
+  return form;
+}
+
+}  // namespace
+
+bool IsInsideFolder(std::wstring_view path, std::wstring_view folder) {
+  const std::wstring inner = ComparedForm(path), outer = ComparedForm(folder);
+  if (outer.empty() || inner.size() < outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
+  return inner.size() == outer.size() || inner[outer.size()] == L'\\';
+}
+
+bool LiesInTemporaryFolder(const std::vector<std::wstring>& pathForms, const std::vector<std::wstring>& tempForms) {
+  for (const std::wstring& temp : tempForms) {
+    const std::wstring folder = ComparedForm(temp);
+    if (folder.find(L'\\') == std::wstring::npos) continue;  // "C:", or nothing
+    for (const std::wstring& path : pathForms)
+      if (IsInsideFolder(path, folder)) return true;
+  }
+  return false;
+}
