@@ -4,7 +4,7 @@
 #include "app/Publisher.h"
 #include "app/UnitSetObbId.h"
 #include "bridge/UnitAdb.h"
-#include "jobs/qvThread.h"
+#include "platform/Thread.h"
 #include "platform/Application.h"
 #include "support/qvFiles.h"
 
@@ -20,19 +20,6 @@ constexpr TBounds kState{8, 253, 24, 13};          // grows with its text, grey
 constexpr TBounds kUrl{384, 253, 60, 13};          // blue, underlined, hand cursor; a wider text grows to the left
 constexpr TBounds kProgress{56, 196, 345, 14};     // the job's bytes, below lblState2, as wide as the buttons
 constexpr int kGameNameFontHeight = 21;
-
-// AcquireDevice on a thread of its own while this one answers the synchronous
-// calls of running jobs (their status texts, their boxes, the device picker of
-// this search): a job started before never waits for this search's adb runs.
-// Nothing else is dispatched meanwhile, as if the search ran here.
-std::wstring SearchDevice() {
-  std::wstring found;
-  qvThread2 search;
-  search.SetOnRun([&found](TThread*, const qvThreadInfo&) { found = AcquireDevice(); });
-  if (!search.Start()) return AcquireDevice();  // no thread to be had: here, then
-  search.WaitFor();
-  return found;
-}
 
 }  // namespace
 
@@ -95,7 +82,11 @@ void TfrmMainApk::FormCreate(TObject* /*Sender*/) {
 void TfrmMainApk::ConnectDevice() {
   lblState.SetCaption(L"状态:正在连接模拟器或手机...");
   Application.ProcessMessages();  // repaint before the search holds this thread
-  deviceName = SearchDevice();
+  // On a thread of its own: a job started before keeps its status texts
+  // coming while this search's adb runs wait.
+  std::wstring found;
+  TThread::RunAside([&found] { found = AcquireDevice(); });
+  deviceName = found;
   if (!deviceName.empty()) {
     lblState.SetCaption(L"状态:已成功连接上 " + deviceName);
   } else {
