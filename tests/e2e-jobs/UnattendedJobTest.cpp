@@ -80,6 +80,7 @@ TEST_F(UnattendedJob, TakesOnlyFilesWhoseNamesEndInObb) {
   ASSERT_TRUE(LayOutJobPackage(package));
   for (const wchar_t* name : {L"main.obb_old", L"patch.obbx"}) ASSERT_TRUE(package.WriteFile(name, "stale"));
   Start();
+  EXPECT_NE(WaitTutorial(kJobWaitMs), nullptr);  // closed by the fixture, before the next test looks for one
   EXPECT_EQ(WaitExit(), 0);
   EXPECT_EQ(JobPackageNotArrived(package), "");
   EXPECT_EQ(Pushes(), JobPackagePushes());
