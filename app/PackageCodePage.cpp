@@ -61,9 +61,8 @@ bool IsValidGbk(const std::string& bytes) {
 
 }  // namespace
 
-unsigned ChooseNameCodePage(const std::string& apkBytes, const std::string& gameBytes,
-                            const SystemCodePages& system, const DecodeThrough& decode,
-                            const ApkFileExists& apkExists) {
+unsigned ChooseNameCodePage(const std::string& apkBytes, const std::string& gameBytes, const SystemCodePages& system,
+                            const DecodeThrough& decode, const ApkFileExists& apkExists) {
   // Plain ASCII reads the same through every code page: no evidence.
   if (!IsAscii(apkBytes)) {
     std::vector<unsigned> candidates = {system.ansi, kCodePageGbk};

@@ -21,6 +21,5 @@ using ApkFileExists = std::function<bool(const std::wstring& apkName)>;
 // evidence (no such file, or an APK name that is empty or plain ASCII) the
 // display name decides: GBK when the system is not GBK and the name is valid
 // GBK with a character beyond ASCII, else the system ANSI code page.
-unsigned ChooseNameCodePage(const std::string& apkBytes, const std::string& gameBytes,
-                            const SystemCodePages& system, const DecodeThrough& decode,
-                            const ApkFileExists& apkExists);
+unsigned ChooseNameCodePage(const std::string& apkBytes, const std::string& gameBytes, const SystemCodePages& system,
+                            const DecodeThrough& decode, const ApkFileExists& apkExists);

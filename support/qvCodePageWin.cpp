@@ -61,8 +61,8 @@ std::optional<std::string> WideToAnsiExact(const std::wstring& text) {
     return std::nullopt;
   }
   std::string bytes(static_cast<size_t>(size), '\0');
-  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), count, &bytes[0], size, nullptr,
-                          &usedDefault) != size ||
+  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), count, &bytes[0], size, nullptr, &usedDefault) !=
+          size ||
       usedDefault) {
     return std::nullopt;
   }

@@ -29,8 +29,8 @@ struct Pc {
 };
 
 const Pc kPcs[] = {
-    {"SimplifiedChinese", "", 936},         {"English", "en_US.UTF-8", 1252}, {"TraditionalChinese", "zh_TW.UTF-8", 950},
-    {"Japanese", "ja_JP.UTF-8", 932},        {"Utf8Beta", "hi_IN.UTF-8", 65001},
+    {"SimplifiedChinese", "", 936},   {"English", "en_US.UTF-8", 1252},   {"TraditionalChinese", "zh_TW.UTF-8", 950},
+    {"Japanese", "ja_JP.UTF-8", 932}, {"Utf8Beta", "hi_IN.UTF-8", 65001},
 };
 
 void PrintTo(const Pc& pc, std::ostream* out) { *out << pc.name << " (" << pc.codePage << ")"; }

@@ -129,6 +129,9 @@ bool SaveScreenshot(HWND window, const std::wstring& name);
 
 // Runs a Linux program (full path) from inside Wine and waits up to 5 s for it.
 void RunLinux(const std::wstring& program, const std::wstring& args);
+// Wine's start.exe with these arguments ("/unix PROGRAM ..."), not waited
+// for: its process handle for the caller to close, or nullptr.
+HANDLE StartLinux(const std::wstring& startArguments);
 // The Linux path of a Windows path under Wine; empty elsewhere.
 std::string UnixPath(const std::wstring& path);
 

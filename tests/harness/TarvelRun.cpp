@@ -26,20 +26,10 @@ bool TarvelRun::StartInLocale(const PackageFolder& package, const std::wstring& 
   if (exeLinux.empty() || elsewhereLinux.empty()) return false;
   const std::vector<DWORD> before = drive::ProcessesOf(exe);
   const std::wstring locale = Utf8ToWide(locale_);
-  wchar_t system[MAX_PATH] = {};
-  GetSystemDirectoryW(system, MAX_PATH);
-  const std::wstring start = std::wstring(system) + L"\\start.exe";
-  std::wstring commandLine = L"start.exe /unix /usr/bin/env -C \"" + Utf8ToWide(elsewhereLinux) + L"\" LC_ALL=" +
-                             locale + L" LANG=" + locale + L" wine \"" + Utf8ToWide(exeLinux) + L"\"" + commandTail;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(start.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                      &startup, &info)) {
-    return false;
-  }
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  const HANDLE started = StartLinux(L"/unix /usr/bin/env -C \"" + Utf8ToWide(elsewhereLinux) + L"\" LC_ALL=" + locale +
+                                    L" LANG=" + locale + L" wine \"" + Utf8ToWide(exeLinux) + L"\"" + commandTail);
+  if (started == nullptr) return false;
+  CloseHandle(started);
   for (DWORD waited = 0; waited < kWindowWaitMs; waited += 50) {
     for (const DWORD id : drive::ProcessesOf(exe)) {
       if (std::find(before.begin(), before.end(), id) == before.end()) return program_.Adopt(id);

@@ -17,20 +17,27 @@ namespace codepages {
 #ifndef _WIN32
 inline const char* IconvName(unsigned codePage) {
   switch (codePage) {
-    case 936: return "CP936";
-    case 1252: return "CP1252";
-    case 950: return "CP950";
-    case 932: return "CP932";
-    case 437: return "CP437";
-    case 65001: return "UTF-8";
-    default: return nullptr;
+    case 936:
+      return "CP936";
+    case 1252:
+      return "CP1252";
+    case 950:
+      return "CP950";
+    case 932:
+      return "CP932";
+    case 437:
+      return "CP437";
+    case 65001:
+      return "UTF-8";
+    default:
+      return nullptr;
   }
 }
 
 // Through iconv, unit bytes of input at a time; what cannot be converted
 // becomes the replacement (and sets lost), as Windows' own conversions do.
-inline std::string Iconv(const char* to, const char* from, std::string in, size_t unit,
-                         const std::string& replacement, bool* lost) {
+inline std::string Iconv(const char* to, const char* from, std::string in, size_t unit, const std::string& replacement,
+                         bool* lost) {
   std::string out;
   if (to == nullptr || from == nullptr) return out;
   iconv_t cd = iconv_open(to, from);

@@ -21,7 +21,8 @@ std::string BytesOn(unsigned codePage, const std::wstring& text) {
 TEST(TextFileBytes, TheCodePageWhenItHoldsEveryCharacterElseUtf8WithAMark) {
   // The extraction's text for a package made on Simplified Chinese Windows.
   const std::wstring instructions =
-      L"1、先安装目录下的测试游戏.apk文件到手机.\r\n2、把obb目录下的文件复制到手机“/sdcard/Android/obb/com.demo/”目录下."
+      L"1、先安装目录下的测试游戏.apk文件到手机.\r\n2、把obb目录下的文件复制到手机“/sdcard/Android/obb/com.demo/"
+      L"”目录下."
       L"\r\n3、开始玩游戏吧";
   const std::wstring lines = instructions + L"\r\n";
   const std::string utf8 = kBom + WideToUtf8(lines);
