@@ -112,6 +112,34 @@ TEST_P(SystemCodePages, TheInstallFindsTheApkAndUploadsEveryByte) {
   EXPECT_EQ(JobPackageNotArrived(package), "");
 }
 
+// The failure box names the APK as the package does: found but refused, and
+// missing, where only the display name tells the code page.
+TEST_P(SystemCodePages, TheFailureBoxNamesTheApkReadably) {
+  const struct {
+    const char* what;
+    bool apkThere;
+    std::wstring line;
+  } cases[] = {
+      {"refused", true,
+       L"安装包 " + kApk + L" 未装上：安装包已损坏或不完整。请重新下载游戏包。（INSTALL_FAILED_INVALID_APK）"},
+      {"missing", false, L"游戏包中没有安装包 " + kApk + L"。请重新下载游戏包。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageFolder failing(L"codepages_failing_" + Utf8ToWide(GetParam().name));
+    failing.scenario.devices = {{kSerial}};
+    failing.scenario.installFails = true;
+    ASSERT_TRUE(LayOutChinesePackage(failing));
+    if (!c.apkThere) ASSERT_TRUE(DeleteFileW((failing.path() + kApk).c_str()));
+    InteractiveJob failingJob;
+    failingJob.run().UseLocale(GetParam().locale);
+    ASSERT_TRUE(failingJob.Start(failing));
+    const Verdict verdict = failingJob.WaitVerdict();
+    ASSERT_TRUE(verdict.ended);
+    EXPECT_EQ(FailureDetails(verdict.boxText).rfind(c.line, 0), 0u) << WideToUtf8(verdict.boxText);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pcs, SystemCodePages, ::testing::ValuesIn(kPcs),
                          [](const ::testing::TestParamInfo<Pc>& info) { return std::string(info.param.name); });
 
