@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/qvCodePage.h"
+#include "support/qvString.h"
 
 namespace {
 
@@ -13,37 +14,9 @@ bool IsAscii(const std::string& bytes) {
 
 bool InRange(unsigned char b, unsigned char low, unsigned char high) { return b >= low && b <= high; }
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-bool IsValidUtf8(const std::string& bytes) {
-  const size_t n = bytes.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned char b = static_cast<unsigned char>(bytes[i]);
-    int more = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the first continuation byte
-    if (b < 0x80) {
-      more = 0;
-    } else if (InRange(b, 0xC2, 0xDF)) {
-      more = 1;
-    } else if (InRange(b, 0xE0, 0xEF)) {
-      more = 2;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (InRange(b, 0xF0, 0xF4)) {
-      more = 3;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i - 1 < static_cast<size_t>(more)) return false;
-    for (int k = 1; k <= more; ++k) {
-      const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
-      if (!InRange(c, k == 1 ? low : 0x80, k == 1 ? high : 0xBF)) return false;
-    }
-    i += 1 + more;
-  }
-  return true;
-}
+// Well-formed UTF-8 is what the decoder gives back unchanged: it turns every
+// ill-formed sequence into U+FFFD.
+bool IsValidUtf8(const std::string& bytes) { return WideToUtf8(Utf8ToWide(bytes)) == bytes; }
 
 // GBK's own form: ASCII bytes alone, every other character a lead byte
 // 81..FE and a trail byte 40..7E or 80..FE.

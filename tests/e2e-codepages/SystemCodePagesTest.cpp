@@ -130,7 +130,9 @@ TEST_P(SystemCodePages, TheFailureBoxNamesTheApkReadably) {
     failing.scenario.devices = {{kSerial}};
     failing.scenario.installFails = true;
     ASSERT_TRUE(LayOutChinesePackage(failing));
-    if (!c.apkThere) ASSERT_TRUE(DeleteFileW((failing.path() + kApk).c_str()));
+    if (!c.apkThere) {
+      ASSERT_TRUE(DeleteFileW((failing.path() + kApk).c_str()));
+    }
     InteractiveJob failingJob;
     failingJob.run().UseLocale(GetParam().locale);
     ASSERT_TRUE(failingJob.Start(failing));

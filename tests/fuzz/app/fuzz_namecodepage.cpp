@@ -1,6 +1,6 @@
-// The code page choice on any bytes: the APK name reads as UTF-8 exactly when
-// the bytes are well-formed UTF-8 beyond ASCII (the decoder's round trip says
-// so), and every choice is one of the code pages it may make.
+// The code page choice on any bytes: where only the UTF-8 reading names the
+// APK, the name reads as UTF-8 exactly when its bytes are well-formed UTF-8
+// beyond ASCII, and every choice is one of the code pages it may make.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
