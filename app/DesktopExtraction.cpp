@@ -1,6 +1,7 @@
 #include "app/DesktopExtraction.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,10 @@ struct CopiedParts {
 // The desktop folder named after the game, or "" when there is no whole
 // desktop path (the folder would land relative to wherever the process happens
 // to be). SafeFileName gives one plain name, so the folder stays inside the desktop.
-std::wstring DesktopFolderForGame() {
+std::wstring DesktopFolderForGame(const std::optional<std::wstring>& gameName) {
   const std::wstring desktop = ExpandFolderMacros(L"<desktop>\\");
   if (desktop.empty() || desktop.back() != L'\\') return std::wstring();
-  return desktop + SafeFileName(ReadGameName().value_or(std::wstring()));
+  return desktop + SafeFileName(gameName.value_or(std::wstring()));
 }
 
 // The package's OBB files into target\obb. A listing that failed or stopped
@@ -101,7 +102,9 @@ bool WriteInstructions(const std::wstring& target, const std::wstring& apkName, 
 DesktopExtraction ExtractToDesktop() {
   DesktopExtraction extraction;
   const std::wstring package = PackageFolder();
-  extraction.folder = DesktopFolderForGame();
+  // Both names in one code page, chosen once.
+  const PackageNames names = ReadPackageNames();
+  extraction.folder = DesktopFolderForGame(names.gameName);
   if (package.empty() || extraction.folder.empty() || !ForceFolders(extraction.folder)) return extraction;
   extraction.folderMade = true;
 
@@ -109,10 +112,9 @@ DesktopExtraction ExtractToDesktop() {
   CopiedParts parts;
   bool complete = CopyObbFiles(package, target, parts);
   const std::wstring obbId = ReadObbId();
-  const std::wstring apkName = ReadApkName();
-  complete = CopyApk(package, target, apkName) && complete;
+  complete = CopyApk(package, target, names.apkName) && complete;
   complete = CopySdcard(package, target, parts) && complete;
-  complete = WriteInstructions(target, apkName, parts, obbId) && complete;
+  complete = WriteInstructions(target, names.apkName, parts, obbId) && complete;
   extraction.complete = complete;
   return extraction;
 }

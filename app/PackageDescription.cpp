@@ -1,7 +1,10 @@
 #include "app/PackageDescription.h"
 
+#include "app/PackageCodePage.h"
+#include "app/PackageRules.h"
 #include "platform/IniFile.h"
 #include "support/qvBase64.h"
+#include "support/qvCodePage.h"
 #include "support/qvFiles.h"
 
 namespace {
@@ -20,13 +23,26 @@ std::wstring ReadValue(const wchar_t* section, const wchar_t* key) {
 
 std::wstring PackageDescriptionPath() { return PackageFolder() + kDescriptionFile; }
 
-std::optional<std::wstring> ReadGameName() {
-  const std::wstring value = ReadValue(kGameSection, kNameKey);
-  if (value.empty()) return std::nullopt;
-  return Base64DecodeText(value);
+PackageNames ReadPackageNames() {
+  const std::wstring gameValue = ReadValue(kGameSection, kNameKey);
+  const std::string gameBytes = Base64DecodeBytes(gameValue);
+  const std::string apkBytes = Base64DecodeBytes(ReadValue(kPackageSection, kNameKey));
+  const std::wstring folder = PackageFolder();
+  const auto apkExists = [&folder](const std::wstring& apkName) {
+    const std::wstring path = PackageApkPath(folder, apkName);
+    return !path.empty() && FileExists(path);
+  };
+  const unsigned codePage =
+      ChooseNameCodePage(apkBytes, gameBytes, {AnsiCodePage(), OemCodePage()}, CodePageToWide, apkExists);
+  PackageNames names;
+  if (!gameValue.empty()) names.gameName = CodePageToWide(codePage, gameBytes);
+  names.apkName = CodePageToWide(codePage, apkBytes);
+  return names;
 }
 
-std::wstring ReadApkName() { return Base64DecodeText(ReadValue(kPackageSection, kNameKey)); }
+std::optional<std::wstring> ReadGameName() { return ReadPackageNames().gameName; }
+
+std::wstring ReadApkName() { return ReadPackageNames().apkName; }
 
 std::wstring ReadObbId() { return ReadValue(kPackageSection, kObbIdKey); }
 

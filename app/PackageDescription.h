@@ -8,9 +8,15 @@
 
 std::wstring PackageDescriptionPath();
 
-// AppName/Name decoded; nothing when the key is empty or missing.
+// Both names decoded through the one code page that their bytes were made in
+// (PackageCodePage.h): the game's name, nothing when AppName/Name is empty or
+// missing; the APK's name (Main/Name) relative to the package folder.
+struct PackageNames {
+  std::optional<std::wstring> gameName;
+  std::wstring apkName;
+};
+PackageNames ReadPackageNames();
 std::optional<std::wstring> ReadGameName();
-// Main/Name decoded: the APK's name relative to the package folder.
 std::wstring ReadApkName();
 // Main/obbId as stored; "" when it is not set.
 std::wstring ReadObbId();

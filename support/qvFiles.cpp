@@ -13,7 +13,7 @@
 #include "support/qvHandles.h"
 #include "support/qvPaths.h"
 #include "support/qvReparseTag.h"
-#include "support/qvString.h"
+#include "support/qvTextFile.h"
 
 namespace {
 
@@ -245,18 +245,7 @@ int SaveTextFile(const std::wstring& text, const std::wstring& path) {
   if (!FolderExists(folder)) {
     ForceFolders(folder);
   }
-  std::wstring content;
-  for (const std::wstring& line : SplitLines(text.substr(0, text.find(L'\0')))) {
-    content += line;
-    content += L"\r\n";
-  }
-  std::string bytes = WideToAnsi(content);
-  if (!content.empty() && bytes.empty()) {
-    return -1;
-  }
-  if (!bytes.empty() && GetACP() == CP_UTF8) {
-    bytes.insert(0, "\xEF\xBB\xBF");
-  }
+  const std::string bytes = TextFileBytes(text, AnsiCodePage(), WideToAnsiExact);
   UniqueHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {

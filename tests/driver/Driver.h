@@ -98,6 +98,10 @@ std::vector<std::vector<std::wstring>> ReadListRows(HWND list);
 // Clicks a row with the mouse (so that NM_CLICK fires as for a user).
 bool PickListRow(HWND list, int row);
 
+// The ids of the running processes started from exactly that program file
+// (compared without regard to letter case).
+std::vector<DWORD> ProcessesOf(const std::wstring& exe);
+
 // Waits for a process to end; false on timeout. exitCode gets its exit code.
 bool WaitProcessExit(DWORD processId, DWORD timeoutMs, DWORD& exitCode);
 
@@ -115,6 +119,8 @@ class Program {
   // commandTail is appended to the quoted program path exactly as given
   // (for example L" \"\"" for an empty pair of quotes).
   bool Start(const std::wstring& exe, const std::wstring& commandTail, const std::wstring& currentFolder);
+  // Takes on a program that another way started (false when it is gone).
+  bool Adopt(DWORD processId);
   DWORD id() const { return id_; }
   bool running() const;
   bool WaitExit(DWORD timeoutMs, DWORD& exitCode) const;

@@ -1,5 +1,9 @@
 #include "Driver.h"
 
+#include <tlhelp32.h>
+
+#include <iterator>
+
 #include "support/qvString.h"
 
 namespace drive {
@@ -29,6 +33,32 @@ bool Program::Start(const std::wstring& exe, const std::wstring& commandTail, co
   process_.reset(info.hProcess);
   id_ = info.dwProcessId;
   return true;
+}
+
+bool Program::Adopt(DWORD processId) {
+  Kill();
+  process_.reset(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process_) return false;
+  id_ = processId;
+  return true;
+}
+
+std::vector<DWORD> ProcessesOf(const std::wstring& exe) {
+  std::vector<DWORD> ids;
+  OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return ids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+    OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    if (!process) continue;
+    wchar_t path[MAX_PATH * 4] = {};
+    DWORD size = static_cast<DWORD>(std::size(path));
+    if (QueryFullProcessImageNameW(process.get(), 0, path, &size) && _wcsicmp(path, exe.c_str()) == 0) {
+      ids.push_back(entry.th32ProcessID);
+    }
+  }
+  return ids;
 }
 
 bool Program::running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }

@@ -94,6 +94,10 @@ class TarvelRun {
  public:
   // commandTail as typed after the program's name, e.g. L" x" or L" \"\"".
   bool Start(const PackageFolder& package, const std::wstring& commandTail = L"");
+  // Later starts run the program alone in this Linux locale (e.g.
+  // "en_US.UTF-8": code page 1252), the test and adb's other runs staying in
+  // theirs; "" is the test's own (zh_CN.UTF-8: 936). Under Wine only.
+  void UseLocale(const std::string& locale) { locale_ = locale; }
   DWORD id() const { return program_.id(); }
   bool running() const { return program_.running(); }
 
@@ -106,7 +110,10 @@ class TarvelRun {
   void End() { program_.Kill(); }
 
  private:
+  bool StartInLocale(const PackageFolder& package, const std::wstring& commandTail);
+
   drive::Program program_;
+  std::string locale_;
 };
 
 // Answers the box and waits for it to go.
@@ -122,6 +129,9 @@ bool SaveScreenshot(HWND window, const std::wstring& name);
 
 // Runs a Linux program (full path) from inside Wine and waits up to 5 s for it.
 void RunLinux(const std::wstring& program, const std::wstring& args);
+// Wine's start.exe with these arguments ("/unix PROGRAM ..."), not waited
+// for: its process handle for the caller to close, or nullptr.
+HANDLE StartLinux(const std::wstring& startArguments);
 // The Linux path of a Windows path under Wine; empty elsewhere.
 std::string UnixPath(const std::wstring& path);
 

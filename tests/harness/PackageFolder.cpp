@@ -28,28 +28,33 @@ bool CanCreateFileIn(const std::wstring& folder) {
 
 }  // namespace
 
-// Runs a Linux program from inside Wine: CreateProcessW does not start a Unix
-// binary, Wine's start.exe does, but it does not wait for one; a mark that the
-// shell leaves when the program has ended tells us.
-void RunLinux(const std::wstring& program, const std::wstring& args) {
-  static LONG counter = 0;
-  const std::wstring mark = L"/tmp/tarvel-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(InterlockedIncrement(&counter));
+// CreateProcessW does not start a Unix binary; Wine's start.exe does.
+HANDLE StartLinux(const std::wstring& startArguments) {
   wchar_t system[MAX_PATH] = {};
   GetSystemDirectoryW(system, MAX_PATH);
   const std::wstring start = std::wstring(system) + L"\\start.exe";
-  std::wstring commandLine =
-      L"start.exe /wait /unix /bin/sh -c \"" + program + L" " + args + L"; touch " + mark + L"\"";
+  std::wstring commandLine = L"start.exe " + startArguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(start.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                       &startup, &info)) {
-    return;
+    return nullptr;
   }
-  WaitForSingleObject(info.hProcess, 5000);
   CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  return info.hProcess;
+}
+
+// start.exe does not wait for a Linux program; a mark that the shell leaves
+// when the program has ended tells us.
+void RunLinux(const std::wstring& program, const std::wstring& args) {
+  static LONG counter = 0;
+  const std::wstring mark = L"/tmp/tarvel-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(InterlockedIncrement(&counter));
+  const HANDLE started = StartLinux(L"/wait /unix /bin/sh -c \"" + program + L" " + args + L"; touch " + mark + L"\"");
+  if (started == nullptr) return;
+  WaitForSingleObject(started, 5000);
+  CloseHandle(started);
   const std::wstring markFile = drive::HostPath(WideToUtf8(mark));
   for (int i = 0; i < 250 && GetFileAttributesW(markFile.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(20);
   DeleteFileW(markFile.c_str());

@@ -1,5 +1,7 @@
 // One run of Tarvel.exe and the windows it shows.
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "Harness.h"
 
@@ -7,9 +9,34 @@ namespace harness {
 
 bool TarvelRun::Start(const PackageFolder& package, const std::wstring& commandTail) {
   drive::MakeDpiAware();
+  if (!locale_.empty()) return StartInLocale(package, commandTail);
   // Another current folder, as through a shortcut: package files must be
   // found beside the program all the same.
   return program_.Start(package.path() + L"Tarvel.exe", commandTail, package.elsewhere());
+}
+
+// Wine gives a process the code page of its Linux locale, which every program
+// started from a Wine program inherits: so Linux starts wine with the
+// program in the other locale, and the run takes on that process, found by
+// its program file.
+bool TarvelRun::StartInLocale(const PackageFolder& package, const std::wstring& commandTail) {
+  program_.Kill();
+  const std::wstring exe = package.path() + L"Tarvel.exe";
+  const std::string exeLinux = UnixPath(exe), elsewhereLinux = UnixPath(package.elsewhere());
+  if (exeLinux.empty() || elsewhereLinux.empty()) return false;
+  const std::vector<DWORD> before = drive::ProcessesOf(exe);
+  const std::wstring locale = Utf8ToWide(locale_);
+  const HANDLE started = StartLinux(L"/unix /usr/bin/env -C \"" + Utf8ToWide(elsewhereLinux) + L"\" LC_ALL=" + locale +
+                                    L" LANG=" + locale + L" wine \"" + Utf8ToWide(exeLinux) + L"\"" + commandTail);
+  if (started == nullptr) return false;
+  CloseHandle(started);
+  for (DWORD waited = 0; waited < kWindowWaitMs; waited += 50) {
+    for (const DWORD id : drive::ProcessesOf(exe)) {
+      if (std::find(before.begin(), before.end(), id) == before.end()) return program_.Adopt(id);
+    }
+    Sleep(50);
+  }
+  return false;
 }
 
 HWND TarvelRun::WaitWindow(const std::wstring& caption, DWORD timeoutMs) const {

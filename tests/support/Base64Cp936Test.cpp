@@ -56,4 +56,11 @@ TEST(Base64DecodeAnsi, NeverFailsOnBrokenCodePageBytes) {
   EXPECT_EQ(Base64DecodeText(L"1tDOxA==").size(), 2u);
 }
 
+TEST(Base64DecodeBytes, TheBytesBeforeAnyCodePage) {
+  EXPECT_EQ(Base64DecodeBytes(L"1tDOxA=="), "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(Base64DecodeBytes(L"QQ==QUJD"), std::string("A\0\0ABC", 6));
+  EXPECT_EQ(Base64DecodeBytes(L""), "");
+  EXPECT_EQ(Base64DecodeBytes(L"=="), "");
+}
+
 }  // namespace

@@ -107,7 +107,8 @@ TEST_F(SaveTextFileTest, WritesCodePageLinesWithCrLf) {
       {L"", ""},
       {std::wstring(L"a\nb\0c\nd", 7), "a\r\nb\r\n"},
       {L"中文", "\xD6\xD0\xCE\xC4\r\n"},
-      {L"\x0E01", "?\r\n"},  // not in the code page: its default character
+      // Not in the code page: the whole text in UTF-8, marked as such.
+      {L"中文\x0E01", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87\xE0\xB8\x81\r\n"},
   };
   for (const Case& c : cases) {
     const std::wstring path = dir + L"使用说明.txt";
