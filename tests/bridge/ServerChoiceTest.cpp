@@ -21,57 +21,11 @@
 #include "bridge/AdbServerPort.h"
 #include "support/qvHandles.h"
 #include "tests/fakeadb/LocalListener.h"
+#include "tests/fakeadb/ScriptedAdbServer.h"
 
 namespace {
 
-// Answers each connection's request from the table, as an adb server would.
-class OtherVersionServer {
- public:
-  explicit OtherVersionServer(std::map<std::string, std::string> answers, int port = 0)
-      : listener_({port}), answers_(std::move(answers)) {
-    thread_ = std::thread([this] {
-      for (;;) {
-        const SOCKET client = accept(listener_.handle(), nullptr, nullptr);
-        if (client == INVALID_SOCKET || done_) {
-          if (client != INVALID_SOCKET) closesocket(client);
-          return;
-        }
-        char buffer[256];
-        const int n = recv(client, buffer, sizeof buffer, 0);
-        const std::string request = n > 4 ? std::string(buffer + 4, static_cast<size_t>(n - 4)) : "";
-        {
-          const std::lock_guard<std::mutex> lock(mutex_);
-          ++asked_[request];
-        }
-        const auto it = answers_.find(request);
-        char length[5];
-        const std::string payload = it == answers_.end() ? "unknown" : it->second;
-        snprintf(length, sizeof length, "%04x", static_cast<unsigned>(payload.size()));
-        const std::string answer = (it == answers_.end() ? "FAIL" : "OKAY") + std::string(length) + payload;
-        send(client, answer.data(), static_cast<int>(answer.size()), 0);
-        closesocket(client);
-      }
-    });
-  }
-  ~OtherVersionServer() {
-    done_ = true;
-    listener_.Knock();
-    thread_.join();
-  }
-  int port() const { return listener_.port(); }
-  int Asked(const std::string& service) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return asked_[service];
-  }
-
- private:
-  fakeadb::LocalListener listener_;
-  std::map<std::string, std::string> answers_;
-  std::mutex mutex_;
-  std::map<std::string, int> asked_;
-  std::atomic<bool> done_{false};
-  std::thread thread_;
-};
+using OtherVersionServer = fakeadb::ScriptedAdbServer;
 
 class ServerChoiceTest : public PackageFixture {
  protected:
