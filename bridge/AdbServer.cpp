@@ -73,8 +73,9 @@ struct Servers {
   std::mutex mutex;
   ServerDecisions decisions;
   UserPort user;
-  std::wstring environment;  // for the decision's port
-  int ourVersion = 0;        // our adb's version, once known
+  std::wstring environment;     // for the decision's port
+  int ourVersion = 0;           // our adb's version, once known
+  std::vector<int> failedPorts;  // private ports where our server could not start
 };
 
 Servers& TheServers() {
@@ -120,9 +121,18 @@ void EndOurServers(const UserPort& user, const std::vector<int>& ports) {
 }
 
 // A decision made from the user's port's answer now; ends what it left behind.
-ServerChoice Decide(const UserPort& user, const ServerAnswer& userNow, const std::vector<int>& skipped) {
-  const ServerChoice choice = user.socketNamed ? ServerChoice{user.port, false, false}
-                                               : ChooseAdbServerPort(user.port, userNow, Questions(user), skipped);
+ServerChoice Choose(const UserPort& user, const ServerAnswer& userNow) {
+  if (user.socketNamed) return ServerChoice{user.port, false, false};
+  std::vector<int> skipped;
+  {
+    Servers& servers = TheServers();
+    const std::lock_guard<std::mutex> lock(servers.mutex);
+    if (servers.user == user) skipped = servers.failedPorts;
+  }
+  return ChooseAdbServerPort(user.port, userNow, Questions(user), skipped);
+}
+
+void Adopt(const UserPort& user, const ServerAnswer& userNow, const ServerChoice& choice) {
   if (choice.ownPort) {
     const AdbServerInstanceLock lock(choice.port);
     CountThisInstance(choice.port);
@@ -132,11 +142,12 @@ ServerChoice Decide(const UserPort& user, const ServerAnswer& userNow, const std
     Servers& servers = TheServers();
     const std::lock_guard<std::mutex> lock(servers.mutex);
     ended = servers.decisions.Adopt(userNow, servers.ourVersion, choice);
+    // The ports that failed are remembered for the user's setting they failed beside.
+    if (!(servers.user == user)) servers.failedPorts.clear();
     servers.user = user;
     servers.environment = EnvironmentForPort(user, choice.port);
   }
   EndOurServers(user, ended);
-  return choice;
 }
 
 // The last decision's environment, deciding first when none was made yet.
@@ -195,7 +206,9 @@ ServerChoice PrepareAdbServerForSearch() {
     const std::lock_guard<std::mutex> lock(servers.mutex);
     if (servers.user == user && servers.decisions.Stands(userNow)) return servers.decisions.current();
   }
-  return Decide(user, userNow, {});
+  const ServerChoice choice = Choose(user, userNow);
+  Adopt(user, userNow, choice);
+  return choice;
 }
 
 bool MoveToNextAdbServerPort(const std::wstring& devicesOutput) {
@@ -208,9 +221,14 @@ bool MoveToNextAdbServerPort(const std::wstring& devicesOutput) {
     if (!servers.decisions.decided() || !servers.decisions.current().ownPort) return false;
     failed = servers.decisions.current();
     user = servers.user;
+    servers.failedPorts.push_back(failed.port);
   }
   const ServerAnswer userNow = AskServerVersion(user.port);
-  return Decide(user, userNow, {failed.port}).port != failed.port;
+  const ServerChoice next = Choose(user, userNow);
+  // None of ours left: staying is better than our adb ending the other server.
+  if (!next.ownPort) return false;
+  Adopt(user, userNow, next);
+  return true;
 }
 
 std::wstring AdbRunEnvironment() { return threadHold ? threadHold->environment() : CurrentEnvironment(); }

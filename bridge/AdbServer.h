@@ -21,7 +21,9 @@
 ServerChoice PrepareAdbServerForSearch();
 
 // After a first device list in which adb said our server could not start on
-// the chosen private port: the next of our ports, once. True when it moved.
+// the chosen private port: the next of our ports (that port is left out from
+// then on). True when it moved; never to the user's port, where our adb
+// would end the other server.
 bool MoveToNextAdbServerPort(const std::wstring& devicesOutput);
 
 // The environment block for an adb run on this thread: the job's own (see

@@ -95,6 +95,26 @@ TEST_F(ServerChoiceTest, EachDeviceSearchAsksAgainAndAJobKeepsItsServer) {
   EXPECT_EQ(PortOfJob(secondJob), own);
 }
 
+// adb says our server could not start on the port chosen for it (a port
+// that Windows refused it): the search goes on with the next of our ports,
+// and never falls back to the other server's.
+TEST_F(ServerChoiceTest, OurServerThatCannotStartMovesToTheNextPortOnce) {
+  OtherVersionServer other({{"host:version", "0029"}, {"host:devices", ""}});
+  scenario.onCommand = {{L"devices", L"err:* failed to start daemon"}};
+  WriteScenario();
+  SetUserPort(other.port());
+  const auto& ours = PrivateAdbServerPorts();
+  AcquireDevice();
+  EXPECT_EQ(PortOfRun(), ours[1]);
+  int devicesRuns = 0;
+  for (const auto& command : Commands()) devicesRuns += !command.empty() && command[0] == L"devices";
+  EXPECT_GE(devicesRuns, 2) << "the first list again on the next port";
+  // It keeps failing: one port further per search, and then it stays.
+  for (size_t i = 2; i < ours.size() + 2; ++i) AcquireDevice();
+  EXPECT_EQ(PortOfRun(), ours.back());
+  EXPECT_EQ(other.Asked("host:kill"), 0);
+}
+
 // Our server on a private port (a scripted one of our version) is ended once
 // nothing of ours uses it and no other instance of the program runs on it.
 TEST_F(ServerChoiceTest, OurPrivateServerEndsWithTheLastInstanceThatUsesIt) {
