@@ -73,8 +73,8 @@ struct Servers {
   std::mutex mutex;
   ServerDecisions decisions;
   UserPort user;
-  std::wstring environment;     // for the decision's port
-  int ourVersion = 0;           // our adb's version, once known
+  std::wstring environment;      // for the decision's port
+  int ourVersion = 0;            // our adb's version, once known
   std::vector<int> failedPorts;  // private ports where our server could not start
 };
 

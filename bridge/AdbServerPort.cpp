@@ -63,8 +63,7 @@ ServerChoice ChooseAdbServerPort(int userPort, const ServerAnswer& user, const S
   for (const int port : PrivateAdbServerPorts()) {
     if (port == userPort || Contains(skipped, port)) continue;
     const ServerAnswer answer = questions.ask(port);
-    const bool free =
-        answer.kind == ServerAnswer::Kind::Nothing && (!questions.canBind || questions.canBind(port));
+    const bool free = answer.kind == ServerAnswer::Kind::Nothing && (!questions.canBind || questions.canBind(port));
     if (free || IsOurServer(answer, version)) {
       choice.port = port;
       choice.ownPort = true;

@@ -35,7 +35,7 @@ struct ServerChoice {
 
 struct ServerQuestions {
   std::function<ServerAnswer(int port)> ask;  // what answers on a port
-  std::function<int()> ourVersion;           // our adb's version (0: unknown)
+  std::function<int()> ourVersion;            // our adb's version (0: unknown)
   // Whether a port where nothing answers can be bound on 127.0.0.1 (Windows
   // reserves ranges for Hyper-V, WSL 2 and Docker); not set: every one can.
   std::function<bool(int port)> canBind;

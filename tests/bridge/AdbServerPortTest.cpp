@@ -218,14 +218,14 @@ TEST(AdbServerPort, OnlyACandidateThatCanBeBoundIsTaken) {
   };
   for (const auto& c : cases) {
     std::vector<int> bindTried;
-    const ServerChoice choice = ChooseAdbServerPort(5037, kOther,
-                                                    {[](int) { return kNothing; }, [] { return 40; },
-                                                     [&](int port) {
-                                                       bindTried.push_back(port);
-                                                       return std::count(c.unbindable.begin(), c.unbindable.end(),
-                                                                         port) == 0;
-                                                     }},
-                                                    c.skipped);
+    const ServerChoice choice =
+        ChooseAdbServerPort(5037, kOther,
+                            {[](int) { return kNothing; }, [] { return 40; },
+                             [&](int port) {
+                               bindTried.push_back(port);
+                               return std::count(c.unbindable.begin(), c.unbindable.end(), port) == 0;
+                             }},
+                            c.skipped);
     EXPECT_EQ(choice.port, c.port) << c.what;
     for (const int skipped : c.skipped) EXPECT_EQ(std::count(bindTried.begin(), bindTried.end(), skipped), 0);
   }
@@ -237,27 +237,29 @@ TEST(AdbServerPort, OnlyACandidateThatCanBeBoundIsTaken) {
 
 TEST(AdbServerPort, TheUsersOwnPortIsNeverOneOfOurs) {
   const int user = PrivateAdbServerPorts()[0];
-  const ServerChoice choice =
-      ChooseAdbServerPort(user, kOther, {[&](int port) { return port == user ? kOther : kNothing; },
-                                         [] { return 40; }, nullptr});
+  const ServerChoice choice = ChooseAdbServerPort(
+      user, kOther, {[&](int port) { return port == user ? kOther : kNothing; }, [] { return 40; }, nullptr});
   EXPECT_EQ(choice.port, PrivateAdbServerPorts()[1]);
 }
 
 TEST(AdbServerPort, UnknownOwnVersionKeepsTheUsersPort) {
-  const ServerChoice choice = ChooseAdbServerPort(5037, kOther, {[](int) { return kNothing; }, [] { return 0; }, nullptr});
+  const ServerChoice choice =
+      ChooseAdbServerPort(5037, kOther, {[](int) { return kNothing; }, [] { return 0; }, nullptr});
   EXPECT_EQ(choice.port, 5037);
   EXPECT_FALSE(choice.ownPort);
 }
 
 TEST(AdbServerPort, AServerThatCouldNotStart) {
-  EXPECT_TRUE(AdbServerDidNotStart(L"* daemon not running; starting now at tcp:15037\r\n"
-                                   L"error: could not install *smartsocket* listener: cannot bind to "
-                                   L"127.0.0.1:15037: 以一种访问权限不允许的方式做了一个访问套接字的尝试。 (10013)\r\n"
-                                   L"could not read ok from ADB Server\r\n* failed to start daemon\r\n"
-                                   L"error: cannot connect to daemon\r\n"));
+  EXPECT_TRUE(
+      AdbServerDidNotStart(L"* daemon not running; starting now at tcp:15037\r\n"
+                           L"error: could not install *smartsocket* listener: cannot bind to "
+                           L"127.0.0.1:15037: 以一种访问权限不允许的方式做了一个访问套接字的尝试。 (10013)\r\n"
+                           L"could not read ok from ADB Server\r\n* failed to start daemon\r\n"
+                           L"error: cannot connect to daemon\r\n"));
   EXPECT_TRUE(AdbServerDidNotStart(L"* failed to start daemon\r\n"));
-  EXPECT_FALSE(AdbServerDidNotStart(L"* daemon not running; starting now at tcp:15037\r\n"
-                                    L"* daemon started successfully\r\nList of devices attached\r\n\r\n"));
+  EXPECT_FALSE(
+      AdbServerDidNotStart(L"* daemon not running; starting now at tcp:15037\r\n"
+                           L"* daemon started successfully\r\nList of devices attached\r\n\r\n"));
   EXPECT_FALSE(AdbServerDidNotStart(L"List of devices attached\r\n\r\n"));
 }
 

@@ -70,8 +70,9 @@ TEST_F(ServerChoiceTest, EachDeviceSearchAsksAgainAndAJobKeepsItsServer) {
   EXPECT_EQ(PortOfRun(), userPort) << "nothing there: as adb would";
   std::shared_ptr<AdbServerHold> firstJob = HoldAdbServer();
 
-  auto other = std::make_unique<OtherVersionServer>(std::map<std::string, std::string>{
-      {"host:version", "0029"}, {"host:devices", "127.0.0.1:40999\tdevice\n"}}, userPort);
+  auto other = std::make_unique<OtherVersionServer>(
+      std::map<std::string, std::string>{{"host:version", "0029"}, {"host:devices", "127.0.0.1:40999\tdevice\n"}},
+      userPort);
   ASSERT_EQ(other->port(), userPort);
   EXPECT_EQ(PortOfRun(), userPort) << "decided at the search, not at every run";
   AcquireDevice();
