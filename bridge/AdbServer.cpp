@@ -324,5 +324,7 @@ void EndOurAdbServers(unsigned waitMs) {
 ServerChoice ChooseAdbServer() {
   const UserPort user = ReadUserPort();
   if (user.socketNamed) return ServerChoice{user.port, false, false};
-  return ChooseAdbServerPort(user.port, AskServerVersion(user.port), Questions(user));
+  // As the first decision of a run makes it: our version asked too.
+  const auto ourVersion = [user] { return ParseClientVersion(RunOurAdb(user, user.port, L"adb version")); };
+  return ChooseAdbServerPort(user.port, AskServerVersion(user.port), {AskServerVersion, ourVersion, CanBindLocalPort});
 }

@@ -84,5 +84,6 @@ std::vector<std::wstring> OtherServerUsbStates();
 // uses are ended, waiting at most waitMs for it.
 void EndOurAdbServers(unsigned waitMs);
 
-// The decision itself, made anew and kept nowhere (for measuring it).
+// The decision itself, made anew as a run's first one is (our adb's version
+// asked again) and kept nowhere, for measuring it.
 ServerChoice ChooseAdbServer();
