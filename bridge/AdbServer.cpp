@@ -120,7 +120,8 @@ void EndOurServers(const UserPort& user, const std::vector<int>& ports) {
   for (const int port : ports) EndOurServer(user, port);
 }
 
-// A decision made from the user's port's answer now; ends what it left behind.
+// The choice from the user's port's answer now, leaving out the ports where
+// our server could not start.
 ServerChoice Choose(const UserPort& user, const ServerAnswer& userNow) {
   if (user.socketNamed) return ServerChoice{user.port, false, false};
   std::vector<int> skipped;
@@ -132,6 +133,8 @@ ServerChoice Choose(const UserPort& user, const ServerAnswer& userNow) {
   return ChooseAdbServerPort(user.port, userNow, Questions(user), skipped);
 }
 
+// Takes the choice for the searches to come (this instance counted on its
+// private port) and ends the private server it left behind.
 void Adopt(const UserPort& user, const ServerAnswer& userNow, const ServerChoice& choice) {
   if (choice.ownPort) {
     const AdbServerInstanceLock lock(choice.port);

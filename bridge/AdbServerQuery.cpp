@@ -131,20 +131,26 @@ HostQueryResult AskLocalServer(int port, const std::string& service) {
   first.socket = Socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   if (!StartLocalConnect(first.socket, port)) return result;
   ConnectState state = WaitConnect(first.socket, kQuickConnectMs);
+  Listed listed = Listed::Unknown;
   if (state == ConnectState::Pending) {
-    const Listed listed = ListenerTable(port);
+    listed = ListenerTable(port);
     if (listed == Listed::No) return result;
     state = WaitConnect(first.socket, listed == Listed::Yes ? kServerAnswerWaitMs : kServerConnectWaitMs);
   }
-  if (state != ConnectState::Connected) return result;
+  // A listener the table names that has not accepted in time is slow, not absent.
+  const bool slowToAccept = state == ConnectState::Pending && listed == Listed::Yes;
+  if (state != ConnectState::Connected && !slowToAccept) return result;
   result.listening = true;
 
   const std::string request = HostRequest(service);
   ULONGLONG deadline = GetTickCount64() + kServerAnswerWaitMs;
   std::vector<Asking> asks;
-  if (SendRequest(first, request, deadline)) asks.push_back(std::move(first));
   HostAnswer answer;
-  Reading reading = ReadAnswers(asks, deadline, answer);
+  Reading reading = Reading::TimedOut;
+  if (!slowToAccept) {
+    if (SendRequest(first, request, deadline)) asks.push_back(std::move(first));
+    reading = ReadAnswers(asks, deadline, answer);
+  }
   if (reading == Reading::TimedOut) {
     // Slow is not absent: asked once more, while the first may still answer.
     deadline = GetTickCount64() + kServerAnswerWaitMs;
@@ -160,7 +166,7 @@ bool CanBindLocalPort(int port) {
   if (!winsock.started()) return true;  // no socket to judge by: adb's own start decides
   const Socket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   if (!s) return true;
-  // As adb's server binds it: exclusively, so a socket that merely shares the port is found too.
+  // Exclusively, so that a socket that would merely share the port (SO_REUSEADDR) is found too.
   BOOL exclusive = TRUE;
   setsockopt(s.get(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
   sockaddr_in address = {};
