@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -180,4 +181,24 @@ TEST_F(ServerChoiceTest, OwnPortBesideTheOtherServerThenTheSharedPortForItsUsbPh
   EXPECT_EQ(portOfRun(), other.port());
   EXPECT_TRUE(ForeignServerDevicePorts().empty());
   EXPECT_EQ(other.Asked("host:kill"), 0);
+}
+
+// The program's end waits for the kill of its server no longer than it says:
+// an adb kill-server that hangs is left behind. (Last here: the hanging kill
+// holds the port's lock for a while.)
+TEST_F(ServerChoiceTest, AKillServerThatHangsHoldsTheEndNoLongerThanItsWait) {
+  OtherVersionServer other({{"host:version", "0029"}, {"host:devices", ""}});
+  const int own = PrivateAdbServerPorts()[0];
+  const OtherVersionServer ours({{"host:version", "0028"}, {"host:devices", ""}}, own);
+  ASSERT_EQ(ours.port(), own) << "another program holds " << own;
+  scenario.onCommand = {{L"kill-server", L"sleep:6000"}};
+  WriteScenario();
+  SetUserPort(other.port());
+  AcquireDevice();
+  ASSERT_EQ(PortOfRun(), own);
+  const auto start = std::chrono::steady_clock::now();
+  EndOurAdbServers(1000);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 0.9) << "the kill was not waited for";
+  EXPECT_LT(seconds, 2.5);
 }
