@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/FailureReasons.h"
+#include "bridge/AdbServer.h"
 #include "bridge/UnitAdb.h"
 #include "platform/Application.h"
 
@@ -38,5 +39,7 @@ bool RoomOnDeviceOrAsk(const std::wstring& serial, const UploadSize& size, Insta
 std::wstring WaitingDeviceLine() {
   std::vector<std::wstring> states;
   for (const auto& device : ListDeviceStates()) states.push_back(device.state);
+  // A phone that another program's adb server holds waits for the user just the same.
+  for (const auto& state : OtherServerUsbStates()) states.push_back(state);
   return WaitingDeviceHint(states);
 }

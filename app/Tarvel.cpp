@@ -5,10 +5,18 @@
 #include "app/ArgumentCount.h"
 #include "app/UnitMainApk.h"
 #include "app/UnitState.h"
+#include "bridge/AdbServer.h"
 #include "bridge/UnitAdb.h"
 #include "bridge/UnitSelectDrive.h"
 #include "platform/Application.h"
 #include "platform/SystemLibraries.h"
+
+namespace {
+
+// The window is gone by then; a kill-server that hangs is left behind.
+constexpr unsigned kEndServersWaitMs = 5000;
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   RestrictDllSearch();
@@ -30,6 +38,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Application.CreateForm<TfrmState>();
   }
   Application.Run();
+  // Our adb server on a private port would go on claiming USB phones; it is
+  // ended when no other instance uses it, within a bounded wait.
+  EndOurAdbServers(kEndServersWaitMs);
   // A job may still run on its worker: end here, without waiting for it and
   // without tearing down objects it may be using.
   ExitProcess(0);

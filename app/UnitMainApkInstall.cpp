@@ -2,11 +2,15 @@
 // and the sdcard tree onto the chosen device, with a status text per step.
 #include <windows.h>
 
+#include <memory>
+#include <utility>
+
 #include "app/FailureReasons.h"
 #include "app/InstallReport.h"
 #include "app/PackageDescription.h"
 #include "app/PackageRules.h"
 #include "app/UnitMainApk.h"
+#include "bridge/AdbServer.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/UnitUpload.h"
 #include "jobs/qvThread.h"
@@ -33,11 +37,16 @@ void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
   if (Application.ShowMessage(L"本操作可能会耗费比较长的时间,请耐心等待.", MB_ICONINFORMATION | MB_OKCANCEL) != IDOK) {
     return;
   }
-  // The job keeps the serial it was started for.
+  // The job keeps the serial it was started for, and the adb server its
+  // device search used: a later search may move elsewhere.
   qvThreadInfo info;
   JobSerial(info) = deviceName;
+  std::shared_ptr<AdbServerHold> server = HoldAdbServer();
   auto worker = new qvThread2(info);
-  worker->SetOnRun([this](TThread* sender, const qvThreadInfo& threadInfo) { RunInstallJob(sender, threadInfo); });
+  worker->SetOnRun([this, server](TThread* sender, const qvThreadInfo& threadInfo) mutable {
+    const UseAdbServer use(std::move(server));
+    RunInstallJob(sender, threadInfo);
+  });
   worker->FreeOnTerminate = true;
   if (!worker->Start()) {
     // No thread for the job (the system is out of them): it never ran, so it

@@ -7,6 +7,7 @@
 #include "app/PackageDescription.h"
 #include "app/PackageRules.h"
 #include "app/UnitState.h"
+#include "bridge/AdbServer.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/UnitUpload.h"
 #include "jobs/qvThread.h"
@@ -68,8 +69,10 @@ void TfrmState::InstallObb(TThread* ASender) {
     if (Application.ShowMessage(WithHint(kRetryText, WaitingDeviceLine()), MB_ICONWARNING | MB_OKCANCEL) != IDOK)
       return;
   }
-  // This job alone writes deviceName; the upload works on its own copy.
+  // This job alone writes deviceName; the upload works on its own copy, on
+  // the adb server that found the device.
   const std::wstring serial = deviceName;
+  const UseAdbServer server(HoldAdbServer());
   ShowState(ASender, this, L"已成功连接上 " + serial);
 
   const std::wstring obbId = ReadObbId();

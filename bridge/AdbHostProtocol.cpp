@@ -105,9 +105,10 @@ HostDevices ParseHostDevices(const std::string& payload) {
     const size_t tab = line.find('\t');
     if (tab == std::string::npos || tab == 0) continue;
     const std::string serial = line.substr(0, tab);
-    const bool ready = line.compare(tab + 1, std::string::npos, "device") == 0;
     int port = -1;
     if (StartsWith(serial, "127.0.0.1:")) {
+      port = Decimal(serial.substr(10));
+    } else if (StartsWith(serial, "localhost:")) {
       port = Decimal(serial.substr(10));
     } else if (StartsWith(serial, "emulator-")) {
       const int console = Decimal(serial.substr(9));
@@ -122,7 +123,7 @@ HostDevices ParseHostDevices(const std::string& payload) {
     // malformed number: reached over the network, never USB.
     const bool network = serial.find(':') != std::string::npos || serial.find("._adb") != std::string::npos ||
                          StartsWith(serial, "emulator-");
-    devices.readyUsbDevice = devices.readyUsbDevice || (ready && !network);
+    if (!network) devices.usbStates.push_back(line.substr(tab + 1));
   }
   return devices;
 }

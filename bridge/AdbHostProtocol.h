@@ -33,10 +33,11 @@ int ParseClientVersion(const std::wstring& output);
 
 // What a server's "host:devices" says of the devices it holds.
 struct HostDevices {
-  // Loopback network devices: "127.0.0.1:PORT" and "emulator-N" (adb port
-  // N+1), in the server's order, each once.
+  // Loopback network devices: "127.0.0.1:PORT", "localhost:PORT" and
+  // "emulator-N" (adb port N+1), in the server's order, each once.
   std::vector<int> loopbackPorts;
-  // A ready device that is not reached over the network (USB).
-  bool readyUsbDevice = false;
+  // The state of each device that is not reached over the network (USB), in
+  // any state: "device", "unauthorized", "offline" ...
+  std::vector<std::string> usbStates;
 };
 HostDevices ParseHostDevices(const std::string& payload);

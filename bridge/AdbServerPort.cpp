@@ -34,21 +34,37 @@ const std::vector<int>& PrivateAdbServerPorts() {
   return ports;
 }
 
-ServerChoice ChooseAdbServerPort(int userPort, const std::function<ServerAnswer(int port)>& ask,
-                                 const std::function<int()>& ourVersion) {
+namespace {
+
+bool IsOurServer(const ServerAnswer& answer, int ourVersion) {
+  return answer.kind == ServerAnswer::Kind::Adb && ourVersion != 0 && answer.version == ourVersion;
+}
+
+// Nothing, or our own version: our adb starts the server there or shares it.
+bool FreeForUs(const ServerAnswer& answer, int ourVersion) {
+  return answer.kind == ServerAnswer::Kind::Nothing || IsOurServer(answer, ourVersion);
+}
+
+bool Contains(const std::vector<int>& ports, int port) {
+  return std::find(ports.begin(), ports.end(), port) != ports.end();
+}
+
+}  // namespace
+
+ServerChoice ChooseAdbServerPort(int userPort, const ServerAnswer& user, const ServerQuestions& questions,
+                                 const std::vector<int>& skipped) {
   ServerChoice choice;
   choice.port = userPort;
-  const ServerAnswer user = ask(userPort);
   if (user.kind == ServerAnswer::Kind::Nothing) return choice;
-  const int version = ourVersion();
+  const int version = questions.ourVersion();
   // Without our own version nothing can be judged: as adb would.
-  if (version == 0 || (user.kind == ServerAnswer::Kind::Adb && user.version == version)) return choice;
+  if (version == 0 || IsOurServer(user, version)) return choice;
   choice.foreignAdb = user.kind == ServerAnswer::Kind::Adb;
   for (const int port : PrivateAdbServerPorts()) {
-    if (port == userPort) continue;
-    const ServerAnswer answer = ask(port);
-    if (answer.kind == ServerAnswer::Kind::Nothing ||
-        (answer.kind == ServerAnswer::Kind::Adb && answer.version == version)) {
+    if (port == userPort || Contains(skipped, port)) continue;
+    const ServerAnswer answer = questions.ask(port);
+    const bool free = answer.kind == ServerAnswer::Kind::Nothing && (!questions.canBind || questions.canBind(port));
+    if (free || IsOurServer(answer, version)) {
       choice.port = port;
       choice.ownPort = true;
       return choice;
@@ -57,11 +73,68 @@ ServerChoice ChooseAdbServerPort(int userPort, const std::function<ServerAnswer(
   return choice;
 }
 
+bool SameServerAnswer(const ServerAnswer& before, const ServerAnswer& now, int ourVersion) {
+  if (FreeForUs(before, ourVersion) && FreeForUs(now, ourVersion)) return true;
+  return before.kind == now.kind && before.version == now.version;
+}
+
+bool AdbServerDidNotStart(const std::wstring& output) {
+  return output.find(L"cannot bind") != std::wstring::npos ||
+         output.find(L"failed to start daemon") != std::wstring::npos;
+}
+
+bool ServerDecisions::Stands(const ServerAnswer& userNow) const {
+  if (!decided_) return false;
+  // After the USB fallback our adb holds the user's port: it stands while ours answers there.
+  if (sharing_) return FreeForUs(userNow, ourVersion_);
+  return SameServerAnswer(userAnswer_, userNow, ourVersion_);
+}
+
+std::vector<int> ServerDecisions::Adopt(const ServerAnswer& userNow, int ourVersion, const ServerChoice& choice) {
+  decided_ = true;
+  sharing_ = false;
+  userAnswer_ = userNow;
+  ourVersion_ = ourVersion;
+  choice_ = choice;
+  if (choice.ownPort && !Contains(used_, choice.port)) used_.push_back(choice.port);
+  return Sweep();
+}
+
+std::vector<int> ServerDecisions::ShareUserPort(int userPort) {
+  sharing_ = true;
+  choice_.port = userPort;
+  choice_.ownPort = false;
+  return Sweep();
+}
+
+void ServerDecisions::JobStarts(int port) { jobPorts_.push_back(port); }
+
+std::vector<int> ServerDecisions::JobEnds(int port) {
+  const auto at = std::find(jobPorts_.begin(), jobPorts_.end(), port);
+  if (at != jobPorts_.end()) jobPorts_.erase(at);
+  return Sweep();
+}
+
+std::vector<int> ServerDecisions::Sweep() {
+  std::vector<int> ended;
+  for (auto at = used_.begin(); at != used_.end();) {
+    const bool current = choice_.ownPort && choice_.port == *at;
+    if (current || Contains(jobPorts_, *at)) {
+      ++at;
+    } else {
+      ended.push_back(*at);
+      at = used_.erase(at);
+    }
+  }
+  return ended;
+}
+
 std::vector<int> ForeignDevicePortsToConnect(const std::vector<int>& foreignPorts, const std::vector<int>& tablePorts) {
   std::vector<int> ports;
   for (const int port : foreignPorts) {
-    if (port == 5555 || std::find(tablePorts.begin(), tablePorts.end(), port) != tablePorts.end()) continue;
-    if (std::find(ports.begin(), ports.end(), port) == ports.end()) ports.push_back(port);
+    if (ports.size() == kMostLearntEmulators) break;
+    if (port == 5555 || Contains(tablePorts, port) || Contains(ports, port)) continue;
+    ports.push_back(port);
   }
   return ports;
 }

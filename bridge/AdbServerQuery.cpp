@@ -14,10 +14,12 @@ namespace {
 // likely one that Windows is about to refuse (it takes about a second).
 constexpr int kQuickConnectMs = 5;
 
-// False only when the system's table of listening TCP sockets has none on
-// the port for 127.0.0.1, which spares the common case of nothing there the
-// wait for Windows' refusal. When the table cannot be read, the connect decides.
-bool MayListen(int port) {
+enum class Listed { No, Yes, Unknown };
+
+// The system's table of listening TCP sockets on 127.0.0.1 (or any address)
+// for the port: it spares the common case of nothing there the wait for
+// Windows' refusal, and tells a slow listener from none.
+Listed ListenerTable(int port) {
   std::vector<unsigned char> buffer(16 * 1024);
   for (int attempt = 0; attempt < 4; ++attempt) {
     DWORD size = static_cast<DWORD>(buffer.size());
@@ -26,31 +28,97 @@ bool MayListen(int port) {
       buffer.resize(size + 4096);
       continue;
     }
-    if (result != NO_ERROR) return true;
+    if (result != NO_ERROR) return Listed::Unknown;
     const auto* table = reinterpret_cast<const MIB_TCPTABLE*>(buffer.data());
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
       const MIB_TCPROW& row = table->table[i];
       // Both in network order; the port in the low 16 bits.
       if ((row.dwLocalPort & 0xFFFF) == htons(static_cast<u_short>(port)) &&
           (row.dwLocalAddr == htonl(INADDR_ANY) || row.dwLocalAddr == htonl(INADDR_LOOPBACK))) {
-        return true;
+        return Listed::Yes;
       }
     }
-    return false;
+    return Listed::No;
+  }
+  return Listed::Unknown;
+}
+
+int MsUntil(ULONGLONG deadline) {
+  const ULONGLONG now = GetTickCount64();
+  return now >= deadline ? 0 : static_cast<int>(deadline - now);
+}
+
+timeval Timeout(int ms) { return timeval{ms / 1000, (ms % 1000) * 1000}; }
+
+// One request on a connection of its own, and what came back on it.
+struct Asking {
+  Socket socket;
+  std::string received;
+  bool open = true;
+};
+
+// Sends the whole request; false when the connection ended first or the deadline passed.
+bool SendRequest(const Asking& asking, const std::string& request, ULONGLONG deadline) {
+  for (size_t sent = 0; sent < request.size();) {
+    const int n = send(asking.socket.get(), request.data() + sent, static_cast<int>(request.size() - sent), 0);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      continue;
+    }
+    if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK) return false;
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(asking.socket.get(), &set);
+    timeval timeout = Timeout(MsUntil(deadline));
+    if (select(0, nullptr, &set, nullptr, &timeout) <= 0) return false;
   }
   return true;
 }
 
-// Waits until the socket can be read or written, at most until the deadline.
-bool WaitSocket(SOCKET s, bool forWriting, ULONGLONG deadline) {
-  const ULONGLONG now = GetTickCount64();
-  if (now >= deadline) return false;
-  const ULONGLONG left = deadline - now;
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(s, &set);
-  timeval timeout = {static_cast<long>(left / 1000), static_cast<long>(left % 1000) * 1000};
-  return select(0, forWriting ? nullptr : &set, forWriting ? &set : nullptr, nullptr, &timeout) > 0;
+// A new connection to a port known to listen, with the request sent.
+bool AskAgain(std::vector<Asking>& asks, int port, const std::string& request, ULONGLONG deadline) {
+  Asking asking;
+  asking.socket = Socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (!StartLocalConnect(asking.socket, port) ||
+      WaitConnect(asking.socket, MsUntil(deadline)) != ConnectState::Connected ||
+      !SendRequest(asking, request, deadline)) {
+    return false;
+  }
+  asks.push_back(std::move(asking));
+  return true;
+}
+
+enum class Reading { Answered, Ended, TimedOut };
+
+// Reads every open connection until one holds a whole answer (or garbage),
+// every one has ended, or the deadline passes.
+Reading ReadAnswers(std::vector<Asking>& asks, ULONGLONG deadline, HostAnswer& answer) {
+  for (;;) {
+    fd_set set;
+    FD_ZERO(&set);
+    bool anyOpen = false;
+    for (const auto& asking : asks) {
+      if (!asking.open) continue;
+      FD_SET(asking.socket.get(), &set);
+      anyOpen = true;
+    }
+    if (!anyOpen) return Reading::Ended;
+    timeval timeout = Timeout(MsUntil(deadline));
+    if (select(0, &set, nullptr, nullptr, &timeout) <= 0) return Reading::TimedOut;
+    for (auto& asking : asks) {
+      if (!asking.open || !FD_ISSET(asking.socket.get(), &set)) continue;
+      char buffer[4096];
+      const int n = recv(asking.socket.get(), buffer, sizeof buffer, 0);
+      if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK) continue;
+      if (n <= 0) {
+        asking.open = false;  // ended before a whole answer
+        continue;
+      }
+      asking.received.append(buffer, static_cast<size_t>(n));
+      answer = ParseHostAnswer(asking.received);
+      if (answer.kind != HostAnswer::Kind::Incomplete) return Reading::Answered;
+    }
+  }
 }
 
 }  // namespace
@@ -59,39 +127,53 @@ HostQueryResult AskLocalServer(int port, const std::string& service) {
   HostQueryResult result;
   const WinsockSession winsock;
   if (!winsock.started()) return result;
-  const Socket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-  if (!StartLocalConnect(s, port)) return result;
-  ConnectState state = WaitConnect(s, kQuickConnectMs);
-  if (state == ConnectState::Pending && MayListen(port)) state = WaitConnect(s, kServerConnectWaitMs);
-  if (state != ConnectState::Connected) return result;
+  Asking first;
+  first.socket = Socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (!StartLocalConnect(first.socket, port)) return result;
+  ConnectState state = WaitConnect(first.socket, kQuickConnectMs);
+  Listed listed = Listed::Unknown;
+  if (state == ConnectState::Pending) {
+    listed = ListenerTable(port);
+    if (listed == Listed::No) return result;
+    state = WaitConnect(first.socket, listed == Listed::Yes ? kServerAnswerWaitMs : kServerConnectWaitMs);
+  }
+  // A listener the table names that has not accepted in time is slow, not absent.
+  const bool slowToAccept = state == ConnectState::Pending && listed == Listed::Yes;
+  if (state != ConnectState::Connected && !slowToAccept) return result;
   result.listening = true;
-  const ULONGLONG deadline = GetTickCount64() + kServerAnswerWaitMs;
 
   const std::string request = HostRequest(service);
-  for (size_t sent = 0; sent < request.size();) {
-    const int n = send(s.get(), request.data() + sent, static_cast<int>(request.size() - sent), 0);
-    if (n > 0) {
-      sent += static_cast<size_t>(n);
-    } else if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK && WaitSocket(s.get(), true, deadline)) {
-      continue;
-    } else {
-      return result;
-    }
+  ULONGLONG deadline = GetTickCount64() + kServerAnswerWaitMs;
+  std::vector<Asking> asks;
+  HostAnswer answer;
+  Reading reading = Reading::TimedOut;
+  if (!slowToAccept) {
+    if (SendRequest(first, request, deadline)) asks.push_back(std::move(first));
+    reading = ReadAnswers(asks, deadline, answer);
   }
-  std::string received;
-  char buffer[4096];
-  while (WaitSocket(s.get(), false, deadline)) {
-    const int n = recv(s.get(), buffer, sizeof buffer, 0);
-    if (n <= 0) {
-      if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK) continue;
-      break;  // ended before a whole answer
-    }
-    received.append(buffer, static_cast<size_t>(n));
-    result.answer = ParseHostAnswer(received);
-    if (result.answer.kind != HostAnswer::Kind::Incomplete) return result;
+  if (reading == Reading::TimedOut) {
+    // Slow is not absent: asked once more, while the first may still answer.
+    deadline = GetTickCount64() + kServerAnswerWaitMs;
+    AskAgain(asks, port, request, deadline);
+    reading = ReadAnswers(asks, deadline, answer);
   }
-  result.answer = HostAnswer{};
+  if (reading == Reading::Answered) result.answer = answer;
   return result;
+}
+
+bool CanBindLocalPort(int port) {
+  const WinsockSession winsock;
+  if (!winsock.started()) return true;  // no socket to judge by: adb's own start decides
+  const Socket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (!s) return true;
+  // Exclusively, so that a socket that would merely share the port (SO_REUSEADDR) is found too.
+  BOOL exclusive = TRUE;
+  setsockopt(s.get(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<u_short>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return bind(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 ServerAnswer AskServerVersion(int port) {

@@ -71,14 +71,18 @@ void ConnectLocalEmulator(const std::vector<std::wstring>& listedSerials) {
 std::wstring SelectDevice() { return SelectFromDeviceList(ListDevices(), devicePicker); }
 
 std::wstring AcquireDevice() {
+  // The emulator and its own adb server may have started since the last search.
+  PrepareAdbServerForSearch();
   // The connect step leaves alone the emulators that the first list holds in
   // any state (one still booting, say): attached again under their port, one
   // emulator would be two devices from then on.
   std::vector<std::wstring> firstListed;
   bool looked = false;
   const auto listDevices = [&firstListed, &looked] {
-    const std::wstring output = RunAdb(DevicesCommand());
+    std::wstring output = RunAdb(DevicesCommand());
     if (!looked) {
+      // Our server could not start on the port chosen for it: the next one, once.
+      if (MoveToNextAdbServerPort(output)) output = RunAdb(DevicesCommand());
       firstListed = ParseListedSerials(output);
       looked = true;
     }

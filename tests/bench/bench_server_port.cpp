@@ -1,11 +1,14 @@
-// The choice of our adb server's port before the first adb run, with the
-// simulated adb (which answers "adb version" as adb.exe 1.0.40), medians of
-// the rounds:
+// The choice of our adb server's port before the first adb run, and the
+// check before every later device search, with the simulated adb (which
+// answers "adb version" as adb.exe 1.0.40), medians of the rounds:
 //   nothing listens on the server port: the choice (one refused connect);
 //     goal: at most 5 ms
 //   another version's server answers there (a listener in this program that
 //     answers "host:version" with 41): the choice (the question, "adb
 //     version", our own ports asked) beyond one adb run; goal: at most 20 ms
+//   the check before a later device search when nothing changed (the
+//     user's port asked again, the decision standing), nothing listening
+//     there and beside that server; goal: at most 5 ms
 // Under Wine a refused local connect fails at once; on Windows it takes about
 // a second, which the connect wait (100 ms) bounds.
 #include <winsock2.h>
@@ -25,51 +28,11 @@
 #include "bridge/UnitAdb.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
 #include "tests/fakeadb/LocalListener.h"
+#include "tests/fakeadb/ScriptedAdbServer.h"
 
 namespace {
 
 using bench::Median;
-// An adb server of another version as far as "host:version" goes.
-class OtherVersionServer {
- public:
-  OtherVersionServer() : listener_({0}) {
-    if (port() == 0) return;
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~OtherVersionServer() {
-    stop_ = true;
-    listener_.Knock();
-    if (thread_.joinable()) thread_.join();
-  }
-  int port() const { return listener_.port(); }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      const SOCKET client = accept(listener_.handle(), nullptr, nullptr);
-      if (client == INVALID_SOCKET) return;
-      if (stop_) {
-        closesocket(client);
-        return;
-      }
-      char request[64];
-      int got = 0;
-      while (got < 16) {
-        const int n = recv(client, request + got, sizeof request - got, 0);
-        if (n <= 0) break;
-        got += n;
-      }
-      const char answer[] = "OKAY00040029";
-      send(client, answer, sizeof answer - 1, 0);
-      closesocket(client);
-    }
-  }
-
-  fakeadb::LocalListener listener_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 // A port where nothing listens: one that was just free.
 int FreePort() { return fakeadb::LocalListener({0}).port(); }
 
@@ -94,14 +57,14 @@ int wmain() {
 
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
-  const OtherVersionServer other;
+  fakeadb::ScriptedAdbServer other({{"host:version", "0029"}, {"host:devices", ""}});
   if (other.port() == 0) {
     std::printf("bench_server_port: cannot listen on 127.0.0.1\n");
     return 1;
   }
   const int rounds = 15;
-  std::vector<double> adbRun, nothing, foreign;
-  bool foreignSeen = true, nothingSeen = true;
+  std::vector<double> adbRun, nothing, foreign, searchNothing, searchBeside;
+  bool foreignSeen = true, nothingSeen = true, stood = true;
   RunAdb(DevicesCommand());  // the first run pays for loading the simulator
   for (int i = 0; i < rounds; ++i) {
     adbRun.push_back(bench::TimeSeconds([] { RunAdb(DevicesCommand()); }));
@@ -114,6 +77,16 @@ int wmain() {
     SetEnvironmentVariableW(L"ANDROID_ADB_SERVER_PORT", std::to_wstring(other.port()).c_str());
     foreign.push_back(bench::TimeSeconds([&choice] { choice = ChooseAdbServer(); }));
     foreignSeen = foreignSeen && choice.ownPort && choice.foreignAdb;
+
+    // The check before every later device search, the first one having decided.
+    SetEnvironmentVariableW(L"ANDROID_ADB_SERVER_PORT", std::to_wstring(FreePort()).c_str());
+    const ServerChoice first = PrepareAdbServerForSearch();
+    searchNothing.push_back(bench::TimeSeconds([&choice] { choice = PrepareAdbServerForSearch(); }));
+    stood = stood && choice.port == first.port;
+    SetEnvironmentVariableW(L"ANDROID_ADB_SERVER_PORT", std::to_wstring(other.port()).c_str());
+    const ServerChoice beside = PrepareAdbServerForSearch();
+    searchBeside.push_back(bench::TimeSeconds([&choice] { choice = PrepareAdbServerForSearch(); }));
+    stood = stood && beside.ownPort && choice.port == beside.port;
   }
   fakeadb::ClearState(folder);
 
@@ -123,6 +96,12 @@ int wmain() {
                 nothingSeen && none <= 0.005);
   bench::Report("another version's server answers: extra beyond one adb run", beside * 1000, "ms", "<= 20 ms",
                 foreignSeen && beside <= 0.020);
+  const double checkNothing = Median(searchNothing), checkBeside = Median(searchBeside);
+  bench::Report("nothing on the server port: the check before each later device search", checkNothing * 1000, "ms",
+                "<= 5 ms", stood && checkNothing <= 0.005);
+  bench::Report("another version's server, nothing changed: the check before each later device search",
+                checkBeside * 1000, "ms", "<= 5 ms", stood && checkBeside <= 0.005);
+  if (!stood) std::printf("a decision did not stand although nothing changed\n");
   if (!nothingSeen) std::printf("a port where nothing listened was not kept\n");
   if (!foreignSeen) std::printf("the other version's server did not lead to a port of our own\n");
   return 0;

@@ -76,29 +76,31 @@ TEST(HostAnswer, Versions) {
 TEST(HostDevices, LoopbackDevicesAndUsb) {
   const HostDevices held = ParseHostDevices(
       "emulator-5554\tdevice\n127.0.0.1:62001\tdevice\n127.0.0.1:40123\toffline\n"
-      "127.0.0.1:62001\tdevice\nemulator-5556\tunauthorized\n");
-  EXPECT_EQ(held.loopbackPorts, (std::vector<int>{5555, 62001, 40123, 5557}));
-  EXPECT_FALSE(held.readyUsbDevice);
+      "127.0.0.1:62001\tdevice\nemulator-5556\tunauthorized\nlocalhost:40223\tdevice\nlocalhost:62001\tdevice\n");
+  EXPECT_EQ(held.loopbackPorts, (std::vector<int>{5555, 62001, 40123, 5557, 40223}));
+  EXPECT_TRUE(held.usbStates.empty());
 
+  // A USB device counts in whatever state the other server lists it.
   const struct {
     std::string payload;
-    bool usb;
+    std::vector<std::string> usb;
   } usb[] = {
-      {"0123456789ABCDEF\tdevice\n", true},
-      {"0123456789ABCDEF\tdevice", true},  // no line end after the last
-      {"R58M\tdevice\r\n", true},
-      {"0123456789ABCDEF\tunauthorized\n", false},
-      {"0123456789ABCDEF\toffline\n", false},
-      {"192.168.1.7:5555\tdevice\n", false},
-      {"adb-R58M-abc._adb-tls-connect._tcp\tdevice\n", false},
-      {"emulator-x\tdevice\n", false},
-      {"127.0.0.1:99999\tdevice\n", false},
-      {"\tdevice\n", false},
-      {"", false},
+      {"0123456789ABCDEF\tdevice\n", {"device"}},
+      {"0123456789ABCDEF\tdevice", {"device"}},  // no line end after the last
+      {"R58M\tdevice\r\n", {"device"}},
+      {"0123456789ABCDEF\tunauthorized\n", {"unauthorized"}},
+      {"0123456789ABCDEF\toffline\nR58M\tauthorizing\n", {"offline", "authorizing"}},
+      {"192.168.1.7:5555\tdevice\n", {}},
+      {"localhost:x\tdevice\n", {}},
+      {"adb-R58M-abc._adb-tls-connect._tcp\tdevice\n", {}},
+      {"emulator-x\tdevice\n", {}},
+      {"127.0.0.1:99999\tdevice\n", {}},
+      {"\tdevice\n", {}},
+      {"", {}},
   };
   for (const auto& c : usb) {
     const HostDevices d = ParseHostDevices(c.payload);
-    EXPECT_EQ(d.readyUsbDevice, c.usb) << c.payload;
+    EXPECT_EQ(d.usbStates, c.usb) << c.payload;
     EXPECT_TRUE(d.loopbackPorts.empty()) << c.payload;
   }
 }
@@ -174,42 +176,204 @@ TEST(AdbServerPort, ChoiceByWhatAnswersWhere) {
   for (const auto& c : cases) {
     int versionRuns = 0;
     std::vector<int> asked;
-    const ServerChoice choice = ChooseAdbServerPort(
-        user,
-        [&](int port) {
-          asked.push_back(port);
-          const auto it = c.answers.find(port);
-          return it == c.answers.end() ? kNothing : it->second;
-        },
-        [&] {
-          ++versionRuns;
-          return 40;
-        });
+    const auto answerOf = [&c](int port) {
+      const auto it = c.answers.find(port);
+      return it == c.answers.end() ? kNothing : it->second;
+    };
+    const ServerChoice choice = ChooseAdbServerPort(user, answerOf(user),
+                                                    {[&](int port) {
+                                                       asked.push_back(port);
+                                                       return answerOf(port);
+                                                     },
+                                                     [&] {
+                                                       ++versionRuns;
+                                                       return 40;
+                                                     },
+                                                     nullptr});
     EXPECT_EQ(choice.port, c.port) << c.what;
     EXPECT_EQ(choice.ownPort, c.own) << c.what;
     EXPECT_EQ(choice.foreignAdb, c.foreign) << c.what;
     EXPECT_EQ(versionRuns, c.versionAsked ? 1 : 0) << c.what;
-    // The ports are asked in order and none twice; nothing after the one taken.
-    ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.front(), user) << c.what;
+    // Our ports are asked in order and none twice; nothing after the one taken.
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), user), 0) << c.what;
     if (c.own) {
+      ASSERT_FALSE(asked.empty()) << c.what;
       EXPECT_EQ(asked.back(), c.port) << c.what;
     }
   }
 }
 
+TEST(AdbServerPort, OnlyACandidateThatCanBeBoundIsTaken) {
+  const auto& ours = PrivateAdbServerPorts();
+  const struct {
+    const char* what;
+    std::vector<int> unbindable, skipped;
+    int port;
+  } cases[] = {
+      {"the first binds", {}, {}, ours[0]},
+      {"the first is reserved or bound elsewhere", {ours[0]}, {}, ours[1]},
+      {"our server did not start on the first", {}, {ours[0]}, ours[1]},
+      {"both", {ours[1]}, {ours[0]}, ours[2]},
+      {"none binds: as adb would", ours, {}, 5037},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> bindTried;
+    const ServerChoice choice =
+        ChooseAdbServerPort(5037, kOther,
+                            {[](int) { return kNothing; }, [] { return 40; },
+                             [&](int port) {
+                               bindTried.push_back(port);
+                               return std::count(c.unbindable.begin(), c.unbindable.end(), port) == 0;
+                             }},
+                            c.skipped);
+    EXPECT_EQ(choice.port, c.port) << c.what;
+    for (const int skipped : c.skipped) EXPECT_EQ(std::count(bindTried.begin(), bindTried.end(), skipped), 0);
+  }
+  // A server of our version already there needs no bind: it is shared.
+  const ServerChoice shared =
+      ChooseAdbServerPort(5037, kOther, {[](int) { return kOurs; }, [] { return 40; }, [](int) { return false; }});
+  EXPECT_EQ(shared.port, ours[0]);
+}
+
 TEST(AdbServerPort, TheUsersOwnPortIsNeverOneOfOurs) {
   const int user = PrivateAdbServerPorts()[0];
   const ServerChoice choice = ChooseAdbServerPort(
-      user, [&](int port) { return port == user ? kOther : kNothing; }, [] { return 40; });
+      user, kOther, {[&](int port) { return port == user ? kOther : kNothing; }, [] { return 40; }, nullptr});
   EXPECT_EQ(choice.port, PrivateAdbServerPorts()[1]);
 }
 
 TEST(AdbServerPort, UnknownOwnVersionKeepsTheUsersPort) {
-  const ServerChoice choice = ChooseAdbServerPort(
-      5037, [](int port) { return port == 5037 ? kOther : kNothing; }, [] { return 0; });
+  const ServerChoice choice =
+      ChooseAdbServerPort(5037, kOther, {[](int) { return kNothing; }, [] { return 0; }, nullptr});
   EXPECT_EQ(choice.port, 5037);
   EXPECT_FALSE(choice.ownPort);
+}
+
+TEST(AdbServerPort, AServerThatCouldNotStart) {
+  EXPECT_TRUE(
+      AdbServerDidNotStart(L"* daemon not running; starting now at tcp:15037\r\n"
+                           L"error: could not install *smartsocket* listener: cannot bind to "
+                           L"127.0.0.1:15037: 以一种访问权限不允许的方式做了一个访问套接字的尝试。 (10013)\r\n"
+                           L"could not read ok from ADB Server\r\n* failed to start daemon\r\n"
+                           L"error: cannot connect to daemon\r\n"));
+  EXPECT_TRUE(AdbServerDidNotStart(L"* failed to start daemon\r\n"));
+  EXPECT_FALSE(
+      AdbServerDidNotStart(L"* daemon not running; starting now at tcp:15037\r\n"
+                           L"* daemon started successfully\r\nList of devices attached\r\n\r\n"));
+  EXPECT_FALSE(AdbServerDidNotStart(L"List of devices attached\r\n\r\n"));
+}
+
+namespace {
+
+const ServerAnswer kYetAnother{ServerAnswer::Kind::Adb, 39};  // a third version
+
+}  // namespace
+
+// Whether the last decision stands before a device search, from what the
+// user's port answered then and answers now.
+TEST(ServerDecisions, TheLastDecisionStandsWhileNothingChanged) {
+  const int own = PrivateAdbServerPorts()[0];
+  const ServerChoice shared{5037, false, false};
+  const ServerChoice beside{own, true, true};
+  const ServerChoice besideNotAdb{own, true, false};
+  const struct {
+    const char* what;
+    ServerAnswer then;
+    ServerChoice choice;
+    ServerAnswer now;
+    bool stands;
+  } cases[] = {
+      {"nothing, still nothing", kNothing, shared, kNothing, true},
+      {"nothing, then our own server (ours started it)", kNothing, shared, kOurs, true},
+      {"our server, gone again (adb starts it again)", kOurs, shared, kNothing, true},
+      {"nothing, then the emulator's server", kNothing, shared, kOther, false},
+      {"our server, replaced by the emulator's", kOurs, shared, kOther, false},
+      {"nothing, then a program that is not adb", kNothing, shared, kNotAdb, false},
+      {"the emulator's server, still there", kOther, beside, kOther, true},
+      {"the emulator's server, gone", kOther, beside, kNothing, false},
+      {"the emulator's server, ours in its place", kOther, beside, kOurs, false},
+      {"the emulator's server, another version now", kOther, beside, kYetAnother, false},
+      {"not adb, still not adb", kNotAdb, besideNotAdb, kNotAdb, true},
+      {"not adb, then adb", kNotAdb, besideNotAdb, kOther, false},
+  };
+  for (const auto& c : cases) {
+    ServerDecisions decisions;
+    EXPECT_FALSE(decisions.Stands(c.now)) << "nothing decided yet: " << c.what;
+    decisions.Adopt(c.then, 40, c.choice);
+    EXPECT_EQ(decisions.Stands(c.now), c.stands) << c.what;
+  }
+  // Our own version unknown: only the very same answer stands.
+  ServerDecisions unknown;
+  unknown.Adopt(kNothing, 0, shared);
+  EXPECT_TRUE(unknown.Stands(kNothing));
+  EXPECT_FALSE(unknown.Stands(kOurs));
+}
+
+// Which of our private servers are ended, as decisions come and jobs hold
+// the port their search used.
+TEST(ServerDecisions, APrivateServerIsEndedOnceNothingOfOursUsesIt) {
+  const int first = PrivateAdbServerPorts()[0], second = PrivateAdbServerPorts()[1];
+  const ServerChoice shared{5037, false, false};
+  const ServerChoice onFirst{first, true, true}, onSecond{second, true, true};
+  using Ports = std::vector<int>;
+
+  {
+    // The user's order: our program first on the shared port, then the
+    // emulator's server; a job on our port; the emulator closed again.
+    ServerDecisions d;
+    EXPECT_EQ(d.Adopt(kNothing, 40, shared), Ports{});
+    EXPECT_EQ(d.AtEnd(), Ports{});  // the shared port's server stays as adb leaves it
+    d.JobStarts(5037);
+    EXPECT_EQ(d.Adopt(kOther, 40, onFirst), Ports{});
+    EXPECT_EQ(d.current().port, first);
+    d.JobStarts(first);
+    EXPECT_EQ(d.JobEnds(5037), Ports{});
+    EXPECT_EQ(d.Adopt(kNothing, 40, shared), Ports{}) << "a job still runs there";
+    EXPECT_EQ(d.AtEnd(), Ports{first});
+    EXPECT_EQ(d.JobEnds(first), Ports{first}) << "its last job ended";
+    EXPECT_EQ(d.AtEnd(), Ports{});
+  }
+  {
+    // Moving from one private port to another ends the first at once.
+    ServerDecisions d;
+    d.Adopt(kOther, 40, onFirst);
+    EXPECT_EQ(d.Adopt(kYetAnother, 40, onSecond), Ports{first});
+    EXPECT_EQ(d.AtEnd(), Ports{second});
+    // The same decision again ends nothing.
+    EXPECT_EQ(d.Adopt(kYetAnother, 40, onSecond), Ports{});
+    EXPECT_EQ(d.AtEnd(), Ports{second});
+  }
+  {
+    // The USB fallback ends our private server first, unless a job holds it.
+    ServerDecisions d;
+    d.Adopt(kOther, 40, onFirst);
+    EXPECT_TRUE(d.besideForeignAdb());
+    EXPECT_EQ(d.ShareUserPort(5037), Ports{first});
+    EXPECT_EQ(d.current().port, 5037);
+    EXPECT_TRUE(d.sharing());
+    EXPECT_FALSE(d.besideForeignAdb());
+    EXPECT_TRUE(d.Stands(kOurs)) << "ours replaced the other server";
+    EXPECT_FALSE(d.Stands(kOther)) << "the other program's server came back";
+    EXPECT_EQ(d.AtEnd(), Ports{});
+
+    ServerDecisions held;
+    held.Adopt(kOther, 40, onFirst);
+    held.JobStarts(first);
+    EXPECT_EQ(held.ShareUserPort(5037), Ports{});
+    EXPECT_EQ(held.AtEnd(), Ports{first});
+    EXPECT_EQ(held.JobEnds(first), Ports{first});
+  }
+  {
+    // Two jobs on one port: the port goes with the second, and only once a
+    // decision has left it.
+    ServerDecisions d;
+    d.Adopt(kOther, 40, onFirst);
+    d.JobStarts(first);
+    d.JobStarts(first);
+    EXPECT_EQ(d.JobEnds(first), Ports{});
+    EXPECT_EQ(d.JobEnds(first), Ports{}) << "the decision still uses it";
+    EXPECT_EQ(d.Adopt(kNothing, 40, shared), Ports{first});
+  }
 }
 
 TEST(AdbServerPort, ForeignDevicesTheConnectStepDoesNotTryItself) {
@@ -217,6 +381,15 @@ TEST(AdbServerPort, ForeignDevicesTheConnectStepDoesNotTryItself) {
   EXPECT_EQ(ForeignDevicePortsToConnect({5555, 62001, 5557, 40123, 16384, 40123, 7000}, table),
             (std::vector<int>{40123, 7000}));
   EXPECT_TRUE(ForeignDevicePortsToConnect({}, table).empty());
+
+  // A long list costs at most kMostLearntEmulators connects: the first ones, each once.
+  std::vector<int> many = {5555, 62001};
+  for (int port = 40000; port < 40040; ++port) many.push_back(port);
+  many.insert(many.begin() + 3, 40000);
+  const std::vector<int> learnt = ForeignDevicePortsToConnect(many, table);
+  ASSERT_EQ(learnt.size(), kMostLearntEmulators);
+  EXPECT_EQ(learnt.front(), 40000);
+  EXPECT_EQ(learnt.back(), 40000 + static_cast<int>(kMostLearntEmulators) - 1);
 }
 
 namespace {

@@ -1,7 +1,8 @@
-// The program's adb runs beside another version's server, in one process
-// (the choice is made once per run of the program): a scripted server on
-// the user's port answers "host:version" with 41 and lists a USB phone and an
-// emulator on a port of no table; the simulated adb is our adb (1.0.40).
+// The program's adb runs beside another version's server, in one process: a
+// scripted server on the user's port answers "host:version" with 41 and
+// lists a USB phone and an emulator on a port of no table; the simulated adb
+// is our adb (1.0.40). Each device search asks the port again, and a job
+// keeps the server its search used.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -9,70 +10,143 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
+#include <memory>
 #include <thread>
 
 #include "PackageFixture.h"
 #include "bridge/AdbServer.h"
 #include "bridge/AdbServerPort.h"
+#include "support/qvHandles.h"
 #include "tests/fakeadb/LocalListener.h"
+#include "tests/fakeadb/ScriptedAdbServer.h"
 
 namespace {
 
-// Answers each connection's request from the table, as an adb server would.
-class OtherVersionServer {
- public:
-  explicit OtherVersionServer(std::map<std::string, std::string> answers)
-      : listener_({0}), answers_(std::move(answers)) {
-    thread_ = std::thread([this] {
-      for (;;) {
-        const SOCKET client = accept(listener_.handle(), nullptr, nullptr);
-        if (client == INVALID_SOCKET || done_) {
-          if (client != INVALID_SOCKET) closesocket(client);
-          return;
-        }
-        char buffer[256];
-        const int n = recv(client, buffer, sizeof buffer, 0);
-        const std::string request = n > 4 ? std::string(buffer + 4, static_cast<size_t>(n - 4)) : "";
-        {
-          const std::lock_guard<std::mutex> lock(mutex_);
-          ++asked_[request];
-        }
-        const auto it = answers_.find(request);
-        char length[5];
-        const std::string payload = it == answers_.end() ? "unknown" : it->second;
-        snprintf(length, sizeof length, "%04x", static_cast<unsigned>(payload.size()));
-        const std::string answer = (it == answers_.end() ? "FAIL" : "OKAY") + std::string(length) + payload;
-        send(client, answer.data(), static_cast<int>(answer.size()), 0);
-        closesocket(client);
-      }
-    });
-  }
-  ~OtherVersionServer() {
-    done_ = true;
-    listener_.Knock();
-    thread_.join();
-  }
-  int port() const { return listener_.port(); }
-  int Asked(const std::string& service) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return asked_[service];
-  }
+using OtherVersionServer = fakeadb::ScriptedAdbServer;
 
- private:
-  fakeadb::LocalListener listener_;
-  std::map<std::string, std::string> answers_;
-  std::mutex mutex_;
-  std::map<std::string, int> asked_;
-  std::atomic<bool> done_{false};
-  std::thread thread_;
+class ServerChoiceTest : public PackageFixture {
+ protected:
+  void TearDown() override { SetEnvironmentVariableW(L"ANDROID_ADB_SERVER_PORT", nullptr); }
 };
 
-class ServerChoiceTest : public PackageFixture {};
+void SetUserPort(int port) { SetEnvironmentVariableW(L"ANDROID_ADB_SERVER_PORT", std::to_wstring(port).c_str()); }
+
+// The server port an adb run on this thread gets.
+int PortOfRun() {
+  const std::wstring variable = L"ANDROID_ADB_SERVER_PORT=";
+  const std::wstring out = RunAdb(L"adb fake env:ANDROID_ADB_SERVER_PORT");
+  return out.compare(0, variable.size(), variable) == 0 ? _wtoi(out.c_str() + variable.size()) : 0;
+}
+
+// The same on a job's thread that holds its server.
+int PortOfJob(const std::shared_ptr<AdbServerHold>& hold) {
+  int port = 0;
+  std::thread([&] {
+    const UseAdbServer use(hold);
+    port = PortOfRun();
+  }).join();
+  return port;
+}
+
+int FreePort() { return fakeadb::LocalListener({0}).port(); }
+
+bool IsOurPort(int port) {
+  const auto& ours = PrivateAdbServerPorts();
+  return std::find(ours.begin(), ours.end(), port) != ours.end();
+}
 
 }  // namespace
+
+// The user's order: the program first, then the emulator with its own
+// server of another version; then the emulator closed again.
+TEST_F(ServerChoiceTest, EachDeviceSearchAsksAgainAndAJobKeepsItsServer) {
+  const int userPort = FreePort();
+  ASSERT_NE(userPort, 0);
+  SetUserPort(userPort);
+  AcquireDevice();
+  EXPECT_EQ(PortOfRun(), userPort) << "nothing there: as adb would";
+  std::shared_ptr<AdbServerHold> firstJob = HoldAdbServer();
+
+  auto other = std::make_unique<OtherVersionServer>(
+      std::map<std::string, std::string>{{"host:version", "0029"}, {"host:devices", "127.0.0.1:40999\tdevice\n"}},
+      userPort);
+  ASSERT_EQ(other->port(), userPort);
+  EXPECT_EQ(PortOfRun(), userPort) << "decided at the search, not at every run";
+  AcquireDevice();
+  const int own = PortOfRun();
+  EXPECT_TRUE(IsOurPort(own)) << own;
+  EXPECT_EQ(PortOfJob(firstJob), userPort) << "the running job stays with the server that knows its device";
+  const std::shared_ptr<AdbServerHold> secondJob = HoldAdbServer();
+  EXPECT_EQ(PortOfJob(secondJob), own);
+  firstJob.reset();
+
+  // Nothing changed: the next search keeps the decision and asks the port only.
+  const int versionAsked = other->Asked("host:version");
+  AcquireDevice();
+  EXPECT_EQ(PortOfRun(), own);
+  EXPECT_EQ(other->Asked("host:version"), versionAsked + 1);
+  EXPECT_EQ(other->Asked("host:kill"), 0);
+
+  other.reset();
+  AcquireDevice();
+  EXPECT_EQ(PortOfRun(), userPort) << "the other server is gone: the user's port again";
+  EXPECT_EQ(PortOfJob(secondJob), own);
+}
+
+// adb says our server could not start on the port chosen for it (a port
+// that Windows refused it): the search goes on with the next of our ports,
+// and never falls back to the other server's.
+TEST_F(ServerChoiceTest, OurServerThatCannotStartMovesToTheNextPortOnce) {
+  OtherVersionServer other({{"host:version", "0029"}, {"host:devices", ""}});
+  scenario.onCommand = {{L"devices", L"err:* failed to start daemon"}};
+  WriteScenario();
+  SetUserPort(other.port());
+  const auto& ours = PrivateAdbServerPorts();
+  AcquireDevice();
+  EXPECT_EQ(PortOfRun(), ours[1]);
+  int devicesRuns = 0;
+  for (const auto& command : Commands()) devicesRuns += !command.empty() && command[0] == L"devices";
+  EXPECT_GE(devicesRuns, 2) << "the first list again on the next port";
+  // It keeps failing: one port further per search, and then it stays.
+  for (size_t i = 2; i < ours.size() + 2; ++i) AcquireDevice();
+  EXPECT_EQ(PortOfRun(), ours.back());
+  EXPECT_EQ(other.Asked("host:kill"), 0);
+}
+
+// Our server on a private port (a scripted one of our version) is ended once
+// nothing of ours uses it and no other instance of the program runs on it.
+TEST_F(ServerChoiceTest, OurPrivateServerEndsWithTheLastInstanceThatUsesIt) {
+  OtherVersionServer other({{"host:version", "0029"}, {"host:devices", ""}});
+  const int own = PrivateAdbServerPorts()[0];
+  const OtherVersionServer ours({{"host:version", "0028"}, {"host:devices", ""}}, own);
+  ASSERT_EQ(ours.port(), own) << "another program holds " << own;
+  const auto kills = [this] {
+    int count = 0;
+    for (const auto& command : Commands()) count += !command.empty() && command[0] == L"kill-server";
+    return count;
+  };
+
+  SetUserPort(other.port());
+  AcquireDevice();
+  EXPECT_EQ(PortOfRun(), own) << "our version's server there is shared";
+  {
+    // Another instance of the program uses it too.
+    const UniqueHandle anotherInstance(CreateMutexW(nullptr, FALSE, L"Global\\Tarvel.AdbServer.15037"));
+    SetUserPort(FreePort());
+    AcquireDevice();
+    EXPECT_EQ(kills(), 0);
+  }
+  SetUserPort(other.port());
+  AcquireDevice();
+  EXPECT_EQ(PortOfRun(), own);
+  EndOurAdbServers(5000);
+  EXPECT_EQ(kills(), 1);
+  EXPECT_EQ(other.Asked("host:kill"), 0);
+}
 
 TEST_F(ServerChoiceTest, OwnPortBesideTheOtherServerThenTheSharedPortForItsUsbPhone) {
   OtherVersionServer other(
@@ -88,12 +162,13 @@ TEST_F(ServerChoiceTest, OwnPortBesideTheOtherServerThenTheSharedPortForItsUsbPh
   };
 
   // Our runs: a port of our own; the other server was asked, never told to end.
+  PrepareAdbServerForSearch();
   const int own = portOfRun();
   const auto& ours = PrivateAdbServerPorts();
   EXPECT_NE(std::find(ours.begin(), ours.end(), own), ours.end()) << own;
   EXPECT_EQ(other.Asked("host:version"), 1);
   EXPECT_EQ(portOfRun(), own);
-  EXPECT_EQ(other.Asked("host:version"), 1);  // decided once
+  EXPECT_EQ(other.Asked("host:version"), 1);  // decided at the search, not at every run
   // Its emulator on a port of no table is for the connect step to attach;
   // emulator-5554 (5555) it tries anyway.
   EXPECT_EQ(ForeignServerDevicePorts(), std::vector<int>{40999});
@@ -106,5 +181,24 @@ TEST_F(ServerChoiceTest, OwnPortBesideTheOtherServerThenTheSharedPortForItsUsbPh
   EXPECT_EQ(portOfRun(), other.port());
   EXPECT_TRUE(ForeignServerDevicePorts().empty());
   EXPECT_EQ(other.Asked("host:kill"), 0);
-  SetEnvironmentVariableW(L"ANDROID_ADB_SERVER_PORT", nullptr);
+}
+
+// The program's end waits for the kill of its server no longer than it says:
+// an adb kill-server that hangs is left behind. (Last here: the hanging kill
+// holds the port's lock for a while.)
+TEST_F(ServerChoiceTest, AKillServerThatHangsHoldsTheEndNoLongerThanItsWait) {
+  OtherVersionServer other({{"host:version", "0029"}, {"host:devices", ""}});
+  const int own = PrivateAdbServerPorts()[0];
+  const OtherVersionServer ours({{"host:version", "0028"}, {"host:devices", ""}}, own);
+  ASSERT_EQ(ours.port(), own) << "another program holds " << own;
+  scenario.onCommand = {{L"kill-server", L"sleep:6000"}};
+  WriteScenario();
+  SetUserPort(other.port());
+  AcquireDevice();
+  ASSERT_EQ(PortOfRun(), own);
+  const auto start = std::chrono::steady_clock::now();
+  EndOurAdbServers(1000);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 0.9) << "the kill was not waited for";
+  EXPECT_LT(seconds, 2.5);
 }

@@ -102,14 +102,94 @@ TEST(ServerQuery, NothingListeningCostsNextToNothing) {
   EXPECT_LT(SecondsSince(start), kServerConnectWaitMs / 1000.0 + 0.1);
 }
 
-TEST(ServerQuery, AListenerThatNeverAnswersCostsTheWaitOnce) {
+TEST(ServerQuery, AListenerThatNeverAnswersIsAskedOnceMore) {
   const ScriptedListener silent({}, true);
   const auto start = Clock::now();
   const ServerAnswer answer = AskServerVersion(silent.port());
   const double seconds = SecondsSince(start);
   EXPECT_EQ(answer.kind, ServerAnswer::Kind::NotAdb);
-  EXPECT_GE(seconds, kServerAnswerWaitMs / 1000.0 - 0.05);
-  EXPECT_LT(seconds, kServerAnswerWaitMs / 1000.0 + 1.0);
+  EXPECT_GE(seconds, 2 * kServerAnswerWaitMs / 1000.0 - 0.05);
+  EXPECT_LT(seconds, 2 * kServerAnswerWaitMs / 1000.0 + 1.0);
+}
+
+namespace {
+
+// An adb server that answers "host:version" late: each connection 1.5 s
+// after it came (a server busy with each), or everything 1.5 s after the
+// first came (a server whose loop was held up).
+class SlowServer {
+ public:
+  explicit SlowServer(bool eachLate) : listener_({0}) {
+    thread_ = std::thread([this, eachLate] {
+      Clock::time_point first{};
+      for (;;) {
+        const SOCKET client = accept(listener_.handle(), nullptr, nullptr);
+        if (client == INVALID_SOCKET || done_) {
+          if (client != INVALID_SOCKET) closesocket(client);
+          break;
+        }
+        ++connections_;
+        const auto now = Clock::now();
+        if (first == Clock::time_point{}) first = now;
+        const auto due = (eachLate ? now : first) + std::chrono::milliseconds(1500);
+        answers_.emplace_back([client, due] {
+          char buffer[64];
+          recv(client, buffer, sizeof buffer, 0);
+          std::this_thread::sleep_until(due);
+          send(client, "OKAY00040028", 12, 0);
+          closesocket(client);
+        });
+      }
+      for (auto& answer : answers_) answer.join();
+    });
+  }
+  ~SlowServer() {
+    done_ = true;
+    listener_.Knock();
+    thread_.join();
+  }
+  int port() const { return listener_.port(); }
+  int connections() const { return connections_; }
+
+ private:
+  fakeadb::LocalListener listener_;
+  std::atomic<bool> done_{false};
+  std::atomic<int> connections_{0};
+  std::vector<std::thread> answers_;
+  std::thread thread_;
+};
+
+}  // namespace
+
+TEST(ServerQuery, SlowIsNotAbsent) {
+  for (const bool eachLate : {true, false}) {
+    const SlowServer server(eachLate);
+    const auto start = Clock::now();
+    const ServerAnswer answer = AskServerVersion(server.port());
+    EXPECT_EQ(answer.kind, ServerAnswer::Kind::Adb) << eachLate;
+    EXPECT_EQ(answer.version, 40) << eachLate;
+    EXPECT_EQ(server.connections(), 2) << "asked once more: " << eachLate;
+    EXPECT_LT(SecondsSince(start), 2 * kServerAnswerWaitMs / 1000.0) << eachLate;
+  }
+}
+
+TEST(ServerQuery, APortThatCannotBeBound) {
+  const fakeadb::LocalListener listening({0});
+  EXPECT_FALSE(CanBindLocalPort(listening.port()));
+  // Bound and never listening: nothing answers there, and still no server of ours could start.
+  const SOCKET bound = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  int length = sizeof address;
+  ASSERT_EQ(getsockname(bound, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int port = ntohs(address.sin_port);
+  EXPECT_EQ(AskServerVersion(port).kind, ServerAnswer::Kind::Nothing);
+  EXPECT_FALSE(CanBindLocalPort(port));
+  closesocket(bound);
+  EXPECT_TRUE(CanBindLocalPort(port));
+  EXPECT_TRUE(CanBindLocalPort(FreePort()));
 }
 
 TEST(ServerQuery, TheDeviceListComesWhole) {

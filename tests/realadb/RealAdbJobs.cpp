@@ -1,5 +1,7 @@
 #include "RealAdbJobs.h"
 
+#include "bridge/AdbServerPort.h"
+#include "bridge/AdbServerQuery.h"
 #include "bridge/UnitAdb.h"
 
 namespace {
@@ -71,6 +73,10 @@ void RealAdbJobTest::InstallUntilBox(HWND& window, drive::MessageBoxInfo& box) {
 void RealAdbJobTest::ExpectUnattendedRunToItsEnd() {
   ASSERT_TRUE(run.Start(package, L" x"));
   ASSERT_NE(run.WaitWindow(harness::kProgressCaption, 30000), nullptr);
+  FollowUnattendedRunToItsEnd();
+}
+
+void RealAdbJobTest::FollowUnattendedRunToItsEnd() {
   // The tutorial comes at the job's end; a box before it is a failure.
   drive::MessageBoxInfo box;
   HWND tutorial = nullptr;
@@ -94,6 +100,35 @@ void RealAdbJobTest::ExpectInstallButtonToSucceed() {
   EXPECT_EQ(box.icon, drive::BoxIcon::Information);
   ASSERT_TRUE(harness::Answer(box, IDOK));
   EXPECT_EQ(run.CloseAndWait(window), 0);
+}
+
+bool RealAdbJobTest::StartTheEmulatorNow() {
+  const std::wstring answer = WorkFolder() + L"emulator-started";
+  DeleteFileW(answer.c_str());
+  harness::WriteAll(WorkFolder() + L"start-emulator", "");
+  for (int waited = 0; waited < 90000; waited += 100) {
+    const std::string text = harness::ReadAll(answer);
+    if (!text.empty()) {
+      EXPECT_EQ(text, "started");
+      return text == "started";
+    }
+    Sleep(100);
+  }
+  ADD_FAILURE() << "run_tests.py did not start the emulator";
+  return false;
+}
+
+void RealAdbJobTest::ExpectNoServerOfOursListens() {
+  std::vector<int> listening;
+  for (int waited = 0; waited <= 10000; waited += 200) {
+    listening.clear();
+    for (const int port : PrivateAdbServerPorts()) {
+      if (AskServerVersion(port).kind != ServerAnswer::Kind::Nothing) listening.push_back(port);
+    }
+    if (listening.empty()) return;
+    Sleep(200);
+  }
+  ADD_FAILURE() << "something still listens on Tarvel's own port " << listening.front() << " after it ended";
 }
 
 HWND RealAdbJobTest::WaitTutorial(DWORD timeoutMs) {

@@ -29,9 +29,17 @@ class RealAdbJobTest : public RealAdbTest {
   // Starts Tarvel unattended and follows it to its end: no box on the way,
   // the tutorial at the end, exit code 0.
   void ExpectUnattendedRunToItsEnd();
+  // The same from a run already started (or past its retry box).
+  void FollowUnattendedRunToItsEnd();
   // Starts Tarvel's main window, presses the install button, confirms, and
   // expects the success box; then closes the window (exit code 0).
   void ExpectInstallButtonToSucceed();
+
+  // The emulator and its own adb server start now (run_tests.py --later); true once they run.
+  bool StartTheEmulatorNow();
+  // No adb server listens on any of Tarvel's own ports (waiting a few
+  // seconds for a kill-server under way): the last instance ended its own.
+  void ExpectNoServerOfOursListens();
 
   HWND WaitTutorial(DWORD timeoutMs);
   void CloseTutorial();

@@ -5,8 +5,8 @@ adb's server under Wine, attaches the devices, runs the program through
 tools/wine-run and stops everything again.
 
   run_tests.py --program EXE --work DIR [--device NAME:OPTIONS]... [--emulator]
-               [--discover NAME] [--foreign-server ADB [--foreign-device NAME]]
-               [--plain-listener]
+               [--discover NAME] [--foreign-server ADB [--foreign-device NAME]
+               [--later] [--bound-candidate]] [--plain-listener] [--filter GTEST_FILTER]
 
 A device NAME:OPTIONS gets sim_device.py's options (comma-separated, each
 "--opt=value" or "--flag"); it listens on a free port outside 5555-5585,
@@ -20,14 +20,24 @@ it for "adb devices" every half second throughout, as emulators' tools do:
 the program must leave that server alone (the same process at the end, its
 client never printing "killing") and use a server port of its own.
 --foreign-device adds a device on a port in no emulator table, attached to
-the other server only. --plain-listener: a program that accepts connections
-on the port and never answers holds it instead of any adb server. Skipped
-(77) only when every candidate port is taken.
+the other server only. --later: nothing runs on the port and the --discover
+device is not there until the program under test asks for them (the user
+starts the emulator after Tarvel): it writes the file "start-emulator" into
+TARVEL_SIM_WORK and waits for "emulator-started"; then whatever server holds
+the port is ended, as the other version's client ends one of another version
+("killing..."), and that server, its device and its polling client start.
+--bound-candidate: a socket that is bound and never listens holds the first
+of the program's own ports. --plain-listener: a program that accepts
+connections on the port and never answers holds it instead of any adb
+server. Skipped (77) only when every candidate port is taken.
 With adb.exe's own server on the port, the program must share it: no adb
-server may appear on any of the program's own ports. Servers that appeared
-there during the run are ended afterwards.
+server may appear on any of the program's own ports. In every mode no adb
+server may listen on any of the program's own ports once the program has
+ended (the last instance of Tarvel ends its own); servers that appeared there
+are ended afterwards all the same.
 The program sees, for each device, TARVEL_SIM_<NAME>_SERIAL, _STORAGE, _LOG
-(Windows paths), and TARVEL_REAL_ADB, TARVEL_SIM_WORK.
+(Windows paths), and TARVEL_REAL_ADB, TARVEL_SIM_WORK. --filter runs only the
+program's tests of that gtest filter.
 Exit: the program's code; 77 when adb.exe could not be fetched (skipped).
 """
 import argparse
@@ -49,7 +59,6 @@ DISCOVER_PORTS = (62001, 62025, 16384, 21503, 7555)
 FOREIGN_DEVICE_PORTS = (40123, 40223, 40323)
 # The program's own adb server ports (bridge/AdbServerPort.cpp).
 PRIVATE_SERVER_PORTS = (15037, 25037, 35037, 45037)
-OUR_VERSION = 40  # adb.exe 1.0.40
 
 
 def windows_path(path):
@@ -101,6 +110,13 @@ class Wine:
 class Devices:
     def __init__(self, work):
         self.work, self.procs, self.info = work, [], {}
+
+    def plan(self, name, port):
+        """The device's serial and folders, for one that starts later on that port."""
+        folder = os.path.join(self.work, name)
+        self.info[name] = {"port": port, "serial": "127.0.0.1:%d" % port, "storage": os.path.join(folder, "storage"),
+                           "log": os.path.join(self.work, name + ".log"), "unauthorized": False}
+        return self.info[name]
 
     def start(self, name, options, port=0):
         folder = os.path.join(self.work, name)
@@ -265,6 +281,43 @@ class Poller:
         return [t for t in self.outputs if "killing" in t]
 
 
+class LaterEmulator:
+    """The emulator and its own adb server of another version, started when the program asks."""
+
+    def __init__(self, work, server_port, start):
+        self.request = os.path.join(work, "start-emulator")
+        self.answer = os.path.join(work, "emulator-started")
+        self.server_port, self.start = server_port, start
+        self.stop_event = threading.Event()
+        self.ours_ended = []  # the versions of the servers it found on the port and ended
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while not self.stop_event.wait(0.1):
+            if not os.path.exists(self.request):
+                continue
+            os.remove(self.request)
+            if listening(self.server_port):
+                # What the other version's client does to a server of another version.
+                self.ours_ended.append(server_version(self.server_port))
+                host_query(self.server_port, "host:kill")
+                deadline = time.time() + 10
+                while listening(self.server_port) and time.time() < deadline:
+                    time.sleep(0.1)
+            try:
+                result = self.start()
+            except Exception as e:  # noqa: BLE001 - reported to the program under test
+                result = "failed: %s" % e
+            with open(self.answer + ".tmp", "w") as f:
+                f.write(result)
+            os.replace(self.answer + ".tmp", self.answer)
+
+    def stop(self):
+        self.stop_event.set()
+        self.thread.join(30)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--program", required=True)
@@ -276,6 +329,9 @@ def main():
     p.add_argument("--foreign-server")
     p.add_argument("--foreign-device")
     p.add_argument("--plain-listener", action="store_true")
+    p.add_argument("--later", action="store_true")
+    p.add_argument("--bound-candidate", action="store_true")
+    p.add_argument("--filter")
     args = p.parse_args()
 
     setup = subprocess.run([os.path.join(ROOT, "tools", "setup-real-adb"), args.adb_dir], stdin=subprocess.DEVNULL)
@@ -309,6 +365,8 @@ def main():
     foreign_server = None
     poller = None
     listener = None
+    later = None
+    bound = None
     server_port = free_port()
     connects = []
     status = 1
@@ -317,7 +375,26 @@ def main():
         for device_arg in args.device:
             name, _, options = device_arg.partition(":")
             devices.start(name, options.split(","))
-        if args.plain_listener:
+        if args.bound_candidate:
+            # Bound and never listening, without SO_REUSEADDR (which Wine sets on every socket
+            # of its own, so that would let the program's server share the port). An earlier
+            # test's server there leaves connections in TIME_WAIT for a minute.
+            bound = socket.socket()
+            deadline = time.time() + 90
+            while True:
+                try:
+                    bound.bind(("127.0.0.1", PRIVATE_SERVER_PORTS[0]))
+                    break
+                except OSError:
+                    if time.time() > deadline:
+                        print("realadb: FAILED: port %d stayed in use" % PRIVATE_SERVER_PORTS[0])
+                        return 1
+                    time.sleep(1)
+        if args.later:
+            foreign = ForeignAdb(args.foreign_server, args.work, server_port)
+            list_devices = lambda: "List of devices attached"  # noqa: E731
+            log, server_process = None, None
+        elif args.plain_listener:
             listener = SilentListener(server_port)
             list_devices = lambda: "List of devices attached"  # noqa: E731
             log, server_process = None, None
@@ -339,7 +416,9 @@ def main():
                 print(open(os.path.join(args.work, log), errors="replace").read())
                 return 1
             time.sleep(0.3)
-        if args.discover:
+        if args.discover and args.later:
+            devices.plan(args.discover, discover_port)
+        elif args.discover:
             d = devices.start(args.discover, [], discover_port)
             if foreign:
                 text = foreign.adb("connect", d["serial"])
@@ -379,11 +458,33 @@ def main():
             env[key + "STORAGE"] = windows_path(d["storage"])
             env[key + "LOG"] = windows_path(d["log"])
         run_env = dict(wine.env, **env)
-        if foreign:
+        if foreign and not args.later:
             poller = Poller(foreign, args.work)
-        test = subprocess.run([os.path.join(ROOT, "tools", "wine-run"), os.path.abspath(args.program),
-                               "--gtest_color=no"], env=run_env, stdin=subprocess.DEVNULL)
+        if args.later:
+            def start_emulator():
+                nonlocal foreign_server, poller
+                foreign_server = foreign.start_server()
+                deadline = time.time() + 30
+                while "List of devices attached" not in foreign.adb("devices"):
+                    if time.time() > deadline or foreign_server.poll() is not None:
+                        return "failed: the other server did not start"
+                    time.sleep(0.3)
+                d = devices.start(args.discover, [], discover_port)
+                text = foreign.adb("connect", d["serial"])
+                if "connected to " + d["serial"] not in text:
+                    return "failed: the other server did not attach %s: %s" % (d["serial"], text)
+                poller = Poller(foreign, args.work)
+                return "started"
+            later = LaterEmulator(args.work, server_port, start_emulator)
+        command = [os.path.join(ROOT, "tools", "wine-run"), os.path.abspath(args.program), "--gtest_color=no"]
+        if args.filter:
+            command.append("--gtest_filter=" + args.filter)
+        test = subprocess.run(command, env=run_env, stdin=subprocess.DEVNULL)
         status = test.returncode
+        if later:
+            later.stop()
+            print("realadb: servers found on the port and ended when the emulator started: versions %s" %
+                  later.ours_ended)
         if poller:
             poller.stop()
             if poller.killing():
@@ -394,21 +495,32 @@ def main():
                 print("realadb: FAILED: the other server no longer lists %s: %s" %
                       (held["serial"], (poller.outputs or ["(no answer)"])[-1]))
                 status = status or 1
+        if later and foreign_server is None:
+            print("realadb: FAILED: the program never asked for the emulator and its server")
+            status = status or 1
         if foreign_server is not None and foreign_server.poll() is not None:
             print("realadb: FAILED: the other version's adb server (process %d) has ended" % foreign_server.pid)
             status = status or 1
-        ours = [port for port in PRIVATE_SERVER_PORTS if server_version(port) == OUR_VERSION]
-        started = [port for port in PRIVATE_SERVER_PORTS if port not in held_before and listening(port)]
-        if foreign or listener:
-            if not ours:
-                print("realadb: FAILED: no adb server of the program's version on any of its own ports %s" %
-                      (PRIVATE_SERVER_PORTS,))
-                status = status or 1
+        # The last instance of the program ends its own server; the kill takes a moment.
+        deadline = time.time() + 10
+        while True:
+            started = [port for port in PRIVATE_SERVER_PORTS if port not in held_before and listening(port)]
+            if not started or time.time() > deadline:
+                break
+            time.sleep(0.2)
+        if started and (foreign or listener):
+            print("realadb: FAILED: an adb server still listens on the program's own port %s after it ended "
+                  "(version %s)" % (started, [server_version(port) for port in started]))
+            status = status or 1
         elif started:
             print("realadb: FAILED: a second adb server on %s, although adb.exe's own server ran on the port" %
                   started)
             status = status or 1
     finally:
+        if later:
+            later.stop()
+        if bound:
+            bound.close()
         if poller:
             poller.stop()
         if listener:
