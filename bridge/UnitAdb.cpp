@@ -70,7 +70,7 @@ void ConnectLocalEmulator(const std::vector<std::wstring>& listedSerials) {
 
 std::wstring SelectDevice() { return SelectFromDeviceList(ListDevices(), devicePicker); }
 
-std::wstring AcquireDevice() {
+std::vector<std::wstring> AcquireDevices() {
   // The connect step leaves alone the emulators that the first list holds in
   // any state (one still booting, say): attached again under their port, one
   // emulator would be two devices from then on.
