@@ -86,9 +86,11 @@ void TfrmMainApk::FormCreate(TObject* /*Sender*/) {
 void TfrmMainApk::ConnectDevice() {
   lblState.SetCaption(L"状态:正在连接模拟器或手机...");
   Application.ProcessMessages();  // repaint before adb blocks this thread
-  deviceName = AcquireDevice();
-  if (!deviceName.empty()) {
-    lblState.SetCaption(L"状态:已成功连接上 " + deviceName);
+  deviceNames = AcquireDevices();
+  if (deviceNames.size() == 1) {
+    lblState.SetCaption(L"状态:已成功连接上 " + deviceNames[0]);
+  } else if (!deviceNames.empty()) {
+    lblState.SetCaption(L"状态:已成功连接上 " + AllDevicesRow(deviceNames.size()));
   } else {
     lblState.SetCaption(L"状态:当前没有连接任何设备");
   }

@@ -70,6 +70,24 @@ Verdict RunUnattended(const PackageFolder& package, DWORD timeoutMs) {
   return verdict;
 }
 
+HWND WaitPickerList(const TarvelRun& run, size_t rows, HWND* picker) {
+  const HWND window = run.WaitWindow(kPickerCaption);
+  if (picker) *picker = window;
+  const HWND list = window ? drive::FindControl(window, L"SysListView32", L"") : nullptr;
+  if (!list) return nullptr;
+  for (int i = 0; i < 250; ++i) {
+    if (drive::ReadListRows(list).size() >= rows) return list;
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+bool PickDeviceRow(const TarvelRun& run, size_t rows, int row) {
+  const HWND list = WaitPickerList(run, rows);
+  return list && drive::PickListRow(list, row < 0 ? static_cast<int>(rows) - 1 : row) &&
+         drive::WaitNoTopWindow({kPickerCaption, false, L"", run.id()}, kWindowWaitMs);
+}
+
 HWND JobLabel(HWND window) {
   HWND found = nullptr;
   LONG top = LONG_MAX;

@@ -1,0 +1,109 @@
+#include "app/DeviceBatch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "jobs/CombinedProgress.h"
+#include "jobs/UploadMeter.h"
+#include "jobs/qvThread.h"
+
+namespace {
+
+class Batch;
+
+// What one device's job writes to; the batch shows all of them in the window.
+class DeviceWindow : public TStatusWindow {
+ public:
+  DeviceWindow(Batch& batch, size_t device) : batch_(batch), device_(device) {}
+  void SetStatusText(const std::wstring& text) override;
+  void SetJobProgress(int position, int maximum, TJobProgress state) override;
+
+ private:
+  Batch& batch_;
+  size_t device_;
+};
+
+// The devices' texts and bars are touched on the UI thread only (inside the
+// jobs' synchronous calls); which device comes next is taken by any worker;
+// each outcome is written by the worker that served the device and read
+// after every worker has ended.
+class Batch {
+ public:
+  Batch(TStatusWindow* window, const std::vector<std::wstring>& serials)
+      : window_(window), texts_(serials.size()), bars_(serials.size()) {
+    for (size_t i = 0; i < serials.size(); ++i) {
+      outcomes_.push_back({serials[i], {}});
+      windows_.push_back(std::make_unique<DeviceWindow>(*this, i));
+    }
+  }
+
+  void Text(size_t device, const std::wstring& text) {
+    texts_[device].text = text;
+    ++texts_[device].shown;
+    ShowLine();
+  }
+  void Bar(size_t device, int position, int maximum, TJobProgress state) {
+    // One device's job being over is not the window's: the caller ends the bar.
+    if (state == TJobProgress::Over) return;
+    bars_.Set(device, position, maximum, state == TJobProgress::Failed);
+    window_->SetJobProgress(bars_.Position(UploadMeter::kRange), UploadMeter::kRange,
+                            bars_.AnyFailed() ? TJobProgress::Failed : TJobProgress::Running);
+  }
+
+  // Serves devices, one after the other, until none is left.
+  void Serve(TThread* worker, const DeviceJob& job) {
+    for (size_t device = next_++; device < outcomes_.size(); device = next_++) {
+      std::vector<std::wstring> lines;
+      try {
+        lines = job(worker, windows_[device].get(), outcomes_[device].serial);
+      } catch (...) {
+        lines = {UnfinishedJobLine()};  // no memory for adb's output, say
+      }
+      outcomes_[device].lines = std::move(lines);
+      TThread::Synchronize(worker, [this, device] {
+        texts_[device].ended = true;
+        ShowLine();
+      });
+    }
+  }
+
+  const std::vector<DeviceOutcome>& Outcomes() const { return outcomes_; }
+
+ private:
+  void ShowLine() {
+    const std::wstring line = CombinedStatus(texts_);
+    if (!line.empty()) window_->SetStatusText(line);
+  }
+
+  TStatusWindow* window_;
+  std::vector<DeviceJobText> texts_;
+  CombinedProgress bars_;
+  std::vector<DeviceOutcome> outcomes_;
+  std::vector<std::unique_ptr<DeviceWindow>> windows_;
+  std::atomic<size_t> next_{0};
+};
+
+void DeviceWindow::SetStatusText(const std::wstring& text) { batch_.Text(device_, text); }
+
+void DeviceWindow::SetJobProgress(int position, int maximum, TJobProgress state) {
+  batch_.Bar(device_, position, maximum, state);
+}
+
+}  // namespace
+
+std::vector<DeviceOutcome> RunOnDevices(TThread* worker, TStatusWindow* window,
+                                        const std::vector<std::wstring>& serials, const DeviceJob& job) {
+  Batch batch(window, serials);
+  // Not freed by themselves: each is waited for (and freed) when this ends.
+  std::vector<std::unique_ptr<qvThread2>> workers;
+  for (size_t k = 0; k < std::min(serials.size(), kMostDevicesAtOnce); ++k) {
+    auto serving = std::make_unique<qvThread2>();
+    serving->SetOnRun([&batch, &job](TThread* sender, const qvThreadInfo&) { batch.Serve(sender, job); });
+    if (serving->Start()) workers.push_back(std::move(serving));
+  }
+  // No thread to be had (the system is out of them): the devices go one after the other here.
+  if (workers.empty()) batch.Serve(worker, job);
+  for (auto& serving : workers) serving->WaitFor();
+  return batch.Outcomes();
+}
