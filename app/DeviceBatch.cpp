@@ -4,37 +4,37 @@
 #include <atomic>
 #include <memory>
 
-#include "jobs/CombinedProgress.h"
-#include "jobs/UploadMeter.h"
 #include "jobs/qvThread.h"
 
 namespace {
 
 class Batch;
 
-// What one device's job writes to; the batch shows all of them in the window.
+// What one device's job writes to: its texts go into the batch, which shows
+// the line of them all; its bytes go to the window's own bar.
 class DeviceWindow : public TStatusWindow {
  public:
-  DeviceWindow(Batch& batch, size_t device) : batch_(batch), device_(device) {}
+  DeviceWindow(Batch& batch, size_t device, TStatusWindow* window) : batch_(batch), device_(device), window_(window) {}
   void SetStatusText(const std::wstring& text) override;
-  void SetJobProgress(int position, int maximum, TJobProgress state) override;
+  JobProgressView* JobProgress() override { return window_->JobProgress(); }
 
  private:
   Batch& batch_;
   size_t device_;
+  TStatusWindow* window_;
 };
 
-// The devices' texts and bars are touched on the UI thread only (inside the
-// jobs' synchronous calls); which device comes next is taken by any worker;
-// each outcome is written by the worker that served the device and read
-// after every worker has ended.
+// The devices' texts are touched on the UI thread only (inside the jobs'
+// synchronous calls); which device comes next is taken by any worker; each
+// outcome and progress is written by the worker that served the device and
+// read after every worker has ended.
 class Batch {
  public:
   Batch(TStatusWindow* window, const std::vector<std::wstring>& serials)
-      : window_(window), texts_(serials.size()), bars_(serials.size()) {
+      : window_(window), texts_(serials.size()), progress_(serials.size()) {
     for (size_t i = 0; i < serials.size(); ++i) {
       outcomes_.push_back({serials[i], {}});
-      windows_.push_back(std::make_unique<DeviceWindow>(*this, i));
+      windows_.push_back(std::make_unique<DeviceWindow>(*this, i, window));
     }
   }
 
@@ -43,20 +43,13 @@ class Batch {
     ++texts_[device].shown;
     ShowLine();
   }
-  void Bar(size_t device, int position, int maximum, TJobProgress state) {
-    // One device's job being over is not the window's: the caller ends the bar.
-    if (state == TJobProgress::Over) return;
-    bars_.Set(device, position, maximum, state == TJobProgress::Failed);
-    window_->SetJobProgress(bars_.Position(UploadMeter::kRange), UploadMeter::kRange,
-                            bars_.AnyFailed() ? TJobProgress::Failed : TJobProgress::Running);
-  }
 
   // Serves devices, one after the other, until none is left.
   void Serve(TThread* worker, const DeviceJob& job) {
     for (size_t device = next_++; device < outcomes_.size(); device = next_++) {
       std::vector<std::wstring> lines;
       try {
-        lines = job(worker, windows_[device].get(), outcomes_[device].serial);
+        lines = job(worker, windows_[device].get(), outcomes_[device].serial, progress_[device]);
       } catch (...) {
         lines = {UnfinishedJobLine()};  // no memory for adb's output, say
       }
@@ -78,32 +71,31 @@ class Batch {
 
   TStatusWindow* window_;
   std::vector<DeviceJobText> texts_;
-  CombinedProgress bars_;
   std::vector<DeviceOutcome> outcomes_;
   std::vector<std::unique_ptr<DeviceWindow>> windows_;
+  // Made once with their count, never moved; they end with the batch.
+  std::vector<std::optional<UploadProgress>> progress_;
   std::atomic<size_t> next_{0};
 };
 
 void DeviceWindow::SetStatusText(const std::wstring& text) { batch_.Text(device_, text); }
 
-void DeviceWindow::SetJobProgress(int position, int maximum, TJobProgress state) {
-  batch_.Bar(device_, position, maximum, state);
-}
-
 }  // namespace
 
-std::vector<DeviceOutcome> RunOnDevices(TThread* worker, TStatusWindow* window,
-                                        const std::vector<std::wstring>& serials, const DeviceJob& job) {
+void RunOnDevices(TThread* worker, TStatusWindow* window, const std::vector<std::wstring>& serials,
+                  const DeviceJob& job, const std::function<void(const std::vector<DeviceOutcome>&)>& verdict) {
   Batch batch(window, serials);
-  // Not freed by themselves: each is waited for (and freed) when this ends.
-  std::vector<std::unique_ptr<qvThread2>> workers;
-  for (size_t k = 0; k < std::min(serials.size(), kMostDevicesAtOnce); ++k) {
-    auto serving = std::make_unique<qvThread2>();
-    serving->SetOnRun([&batch, &job](TThread* sender, const qvThreadInfo&) { batch.Serve(sender, job); });
-    if (serving->Start()) workers.push_back(std::move(serving));
+  {
+    // Not freed by themselves: each is waited for (and freed) at the end of this block.
+    std::vector<std::unique_ptr<qvThread2>> workers;
+    for (size_t k = 0; k < std::min(serials.size(), kMostDevicesAtOnce); ++k) {
+      auto serving = std::make_unique<qvThread2>();
+      serving->SetOnRun([&batch, &job](TThread* sender, const qvThreadInfo&) { batch.Serve(sender, job); });
+      if (serving->Start()) workers.push_back(std::move(serving));
+    }
+    // No thread to be had (the system is out of them): the devices go one after the other here.
+    if (workers.empty()) batch.Serve(worker, job);
+    for (auto& serving : workers) serving->WaitFor();
   }
-  // No thread to be had (the system is out of them): the devices go one after the other here.
-  if (workers.empty()) batch.Serve(worker, job);
-  for (auto& serving : workers) serving->WaitFor();
-  return batch.Outcomes();
+  verdict(batch.Outcomes());
 }

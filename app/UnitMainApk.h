@@ -12,7 +12,7 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/ProgressBar.h"
-#include "platform/TaskbarProgress.h"
+#include "jobs/JobProgressView.h"
 
 class TThread;
 struct qvThreadInfo;
@@ -55,10 +55,10 @@ class TfrmMainApk : public TForm, public TStatusWindow {
 
   // The job's label lblState2; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState2.SetCaption(text); }
-  void SetJobProgress(int position, int maximum, TJobProgress state) override;
+  JobProgressView* JobProgress() override { return &progressView; }
 
  private:
   // The serials chosen by the last connection: none, one, or every ready device.
   std::vector<std::wstring> deviceNames;
-  TTaskbarProgress taskbar;
+  JobProgressView progressView{*this, ProgressBar1};  // every job of this window at once
 };

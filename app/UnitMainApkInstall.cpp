@@ -11,7 +11,6 @@
 #include "app/UnitMainApk.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/UnitUpload.h"
-#include "jobs/UploadMeter.h"
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
 #include "support/qvFiles.h"
@@ -115,7 +114,7 @@ InstallReport TfrmMainApk::InstallOnDevice(TThread* ASender, TStatusWindow* wind
   // The whole upload is sized before its first byte: the bar's whole, and the
   // room the device needs. The APK counts when its install ends.
   const UploadSize size = MeasureUpload(packageFolder, apkSent, IsUsableObbId(obbId) && !IsNoObbMarker(obbId));
-  progress.emplace(ASender, window, size);
+  progress.emplace(window, size);
   if (RoomOnDeviceOrAsk(serial, size, report, askAbout)) {
     UploadAll(ASender, window, serial, obbId, apkName, apkSent, *progress, report);
   }
@@ -138,18 +137,18 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
 }
 
 void TfrmMainApk::InstallObbOnDevices(TThread* ASender, const std::vector<std::wstring>& serials) {
-  const std::vector<DeviceOutcome> outcomes =
-      RunOnDevices(ASender, this, serials, [this](TThread* worker, TStatusWindow* window, const std::wstring& serial) {
-        std::optional<UploadProgress> progress;
-        return InstallOnDevice(worker, window, serial, DeviceLinePrefix(serial), progress).lines;
-      });
+  const auto onDevice = [this](TThread* worker, TStatusWindow* window, const std::wstring& serial,
+                               std::optional<UploadProgress>& progress) {
+    return InstallOnDevice(worker, window, serial, DeviceLinePrefix(serial), progress).lines;
+  };
   // One box, after the last device.
-  if (AllSucceeded(outcomes)) {
-    ShowState(ASender, this, L"安装成功");
-    Application.ShowMessage(SeveralDevicesBoxText(outcomes), MB_ICONINFORMATION | MB_OK);
-  } else {
-    ShowState(ASender, this, L"安装失败");
-    Application.ShowMessage(SeveralDevicesBoxText(outcomes), MB_ICONWARNING | MB_OK);
-  }
-  ShowProgress(ASender, this, 0, UploadMeter::kRange, TJobProgress::Over);
+  RunOnDevices(ASender, this, serials, onDevice, [this, ASender](const std::vector<DeviceOutcome>& outcomes) {
+    if (AllSucceeded(outcomes)) {
+      ShowState(ASender, this, L"安装成功");
+      Application.ShowMessage(SeveralDevicesBoxText(outcomes), MB_ICONINFORMATION | MB_OK);
+    } else {
+      ShowState(ASender, this, L"安装失败");
+      Application.ShowMessage(SeveralDevicesBoxText(outcomes), MB_ICONWARNING | MB_OK);
+    }
+  });
 }

@@ -1,7 +1,5 @@
 #include "app/UnitState.h"
 
-#include "jobs/JobProgressView.h"
-
 namespace {
 
 // Layout at 96 dpi.
@@ -34,7 +32,3 @@ TfrmState::TfrmState() {
 }
 
 void TfrmState::FormCreate(TObject* /*Sender*/) { Timer1.SetEnabled(true); }
-
-void TfrmState::SetJobProgress(int position, int maximum, TJobProgress state) {
-  ShowJobProgress(*this, ProgressBar1, taskbar, position, maximum, state);
-}

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "app/InstallReport.h"
+#include "jobs/JobProgressView.h"
 #include "jobs/StatusWindow.h"
 #include "jobs/UploadProgress.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/ProgressBar.h"
-#include "platform/TaskbarProgress.h"
 #include "platform/Timer.h"
 
 class TThread;
@@ -39,10 +39,10 @@ class TfrmState : public TForm, public TStatusWindow {
 
   // The job's label lblState; only on the UI thread.
   void SetStatusText(const std::wstring& text) override { lblState.SetCaption(text); }
-  void SetJobProgress(int position, int maximum, TJobProgress state) override;
+  JobProgressView* JobProgress() override { return &progressView; }
 
  private:
   // The serials the job chose: none, one, or every ready device.
   std::vector<std::wstring> deviceNames;
-  TTaskbarProgress taskbar;
+  JobProgressView progressView{*this, ProgressBar1};
 };

@@ -11,7 +11,6 @@
 #include "app/UnitState.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/UnitUpload.h"
-#include "jobs/UploadMeter.h"
 #include "jobs/qvThread.h"
 #include "platform/Application.h"
 #include "support/qvFiles.h"
@@ -66,7 +65,7 @@ InstallReport TfrmState::UploadToDevice(TThread* ASender, TStatusWindow* window,
   InstallReport report;
   // The whole upload is sized before its first byte: the bar's whole, and the room the device needs.
   const UploadSize size = MeasureUpload(PackageFolder(), std::wstring(), !IsNoObbMarker(obbId));
-  progress.emplace(ASender, window, size);
+  progress.emplace(window, size);
   if (RoomOnDeviceOrAsk(serial, size, report, askAbout)) {
     ShowState(ASender, window, L"正在创建数据包目录...");
     int obbFailures = 0;
@@ -113,14 +112,14 @@ void TfrmState::InstallObb(TThread* ASender) {
     progress->Done();
   } else {
     // Every device at once; the one box after the last of them.
-    const std::vector<DeviceOutcome> outcomes = RunOnDevices(
-        ASender, this, serials, [this, &obbId](TThread* worker, TStatusWindow* window, const std::wstring& serial) {
-          std::optional<UploadProgress> progress;
-          return UploadToDevice(worker, window, serial, obbId, DeviceLinePrefix(serial), progress).lines;
-        });
-    ShowState(ASender, this, L"正在完成...");
-    if (!AllSucceeded(outcomes)) Application.ShowMessage(SeveralDevicesBoxText(outcomes), MB_ICONINFORMATION | MB_OK);
-    ShowProgress(ASender, this, 0, UploadMeter::kRange, TJobProgress::Over);
+    const auto onDevice = [this, &obbId](TThread* worker, TStatusWindow* window, const std::wstring& serial,
+                                         std::optional<UploadProgress>& progress) {
+      return UploadToDevice(worker, window, serial, obbId, DeviceLinePrefix(serial), progress).lines;
+    };
+    RunOnDevices(ASender, this, serials, onDevice, [this, ASender](const std::vector<DeviceOutcome>& outcomes) {
+      ShowState(ASender, this, L"正在完成...");
+      if (!AllSucceeded(outcomes)) Application.ShowMessage(SeveralDevicesBoxText(outcomes), MB_ICONINFORMATION | MB_OK);
+    });
   }
   ShowState(ASender, this, L"完成操作。");
 }

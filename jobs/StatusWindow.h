@@ -1,17 +1,16 @@
 #pragma once
 // A window whose status label a job writes, on the UI thread, inside a
-// synchronous call.
+// synchronous call; a window with a progress bar also hands its jobs the view
+// they report their bytes to, from their own threads.
 #include <string>
 
-// How a job's progress bar stands: moving, stopped by a failure, or the job
-// is over (the taskbar button shows nothing any more; the bar keeps its place).
-enum class TJobProgress { Running, Failed, Over };
+class JobProgressView;
 
 class TStatusWindow {
  public:
   virtual void SetStatusText(const std::wstring& text) = 0;
-  // The job's bar at position of maximum; a window without a bar ignores it.
-  virtual void SetJobProgress(int /*position*/, int /*maximum*/, TJobProgress /*state*/) {}
+  // The view of the window's bar and taskbar button; none for a window without a bar.
+  virtual JobProgressView* JobProgress() { return nullptr; }
 
  protected:
   ~TStatusWindow() = default;

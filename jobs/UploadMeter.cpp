@@ -22,15 +22,19 @@ void UploadMeter::EndFile(bool arrived) {
 }
 
 void UploadMeter::Finish(bool success) {
-  if (success) position_ = kRange;
+  if (!success) return;
+  position_ = kRange;
+  counted_ = total_;
 }
 
 void UploadMeter::Update(uint64_t bytes) {
   // The files may have grown since they were measured: never past the end.
   if (total_ == 0 || bytes >= total_) {
     if (total_ > 0) position_ = kRange;
+    counted_ = total_;
     return;
   }
+  if (bytes > counted_) counted_ = bytes;
   // Bytes up to a few terabytes fit in 64 bits after the multiplication.
   const int position = static_cast<int>(bytes * kRange / total_);
   if (position > position_) position_ = position;

@@ -23,6 +23,9 @@ class UploadMeter {
   void Finish(bool success);
 
   int Position() const { return position_; }
+  // The bytes counted so far, by the same rules: never back, never past the
+  // total, all of it once the upload ended well.
+  uint64_t Bytes() const { return counted_; }
   // Whether the position should be shown at nowMs, and if so, marks it shown.
   bool TakeRedraw(uint64_t nowMs);
 
@@ -33,6 +36,7 @@ class UploadMeter {
   uint64_t done_ = 0;       // bytes of the files that have ended
   uint64_t fileSize_ = 0;   // the running file's size
   uint64_t fileShare_ = 0;  // its bytes as reported
+  uint64_t counted_ = 0;
   int position_ = 0;
   int shown_ = 0;
   uint64_t shownAtMs_ = 0;

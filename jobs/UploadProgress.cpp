@@ -3,37 +3,51 @@
 #include <windows.h>
 
 #include "bridge/UnitAdb.h"
-#include "jobs/qvThread.h"
-#include "support/qvFiles.h"
-#include "support/qvFolderListing.h"
-#include "support/qvPaths.h"
+#include "jobs/JobProgressView.h"
 
-UploadProgress::UploadProgress(TThread* worker, TStatusWindow* window, const UploadSize& size)
-    : worker_(worker), window_(window), meter_(size.total()), treeFiles_(size.treeFiles) {
-  Redraw(TJobProgress::Running, true);
+UploadProgress::UploadProgress(TStatusWindow* window, const UploadSize& size)
+    : view_(window ? window->JobProgress() : nullptr), meter_(size.total()), treeFiles_(size.treeFiles) {
+  if (view_) ticket_ = view_->Join(meter_.total());
+}
+
+UploadProgress::~UploadProgress() {
+  // Unwinding already: nothing may escape from here.
+  try {
+    Done();
+  } catch (...) {
+  }
 }
 
 void UploadProgress::BeginFile(const std::wstring& path) { meter_.BeginFile(LocalFileSize(path)); }
 
 void UploadProgress::FilePercent(int percent) {
   meter_.FilePercent(percent);
-  Redraw(TJobProgress::Running, false);
+  Moved();
 }
 
 void UploadProgress::EndFile(bool arrived) {
   meter_.EndFile(arrived);
-  Redraw(TJobProgress::Running, false);
+  Moved();
+}
+
+void UploadProgress::Moved() {
+  // The meter keeps the reports few: at each whole percent, else every 100 ms.
+  if (view_ && meter_.TakeRedraw(GetTickCount64())) view_->Move(ticket_, meter_.Bytes());
 }
 
 void UploadProgress::Finish(bool success) {
+  if (finished_) return;
+  finished_ = true;
   meter_.Finish(success);
-  Redraw(success ? TJobProgress::Running : TJobProgress::Failed, true);
+  if (view_) {
+    view_->Move(ticket_, meter_.Bytes());
+    view_->Finish(ticket_, success);
+  }
 }
 
-void UploadProgress::Done() { Redraw(TJobProgress::Over, true); }
-
-void UploadProgress::Redraw(TJobProgress state, bool always) {
-  // The meter keeps the redraws few: at each whole percent, else every 100 ms.
-  if (!meter_.TakeRedraw(GetTickCount64()) && !always) return;
-  ShowProgress(worker_, window_, meter_.Position(), UploadMeter::kRange, state);
+void UploadProgress::Done() {
+  if (done_) return;
+  Finish(false);  // only when the job never said how its upload ended
+  done_ = true;
+  if (view_) view_->End(ticket_);
 }

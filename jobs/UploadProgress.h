@@ -1,19 +1,22 @@
 #pragma once
 // The progress bar of an install job: the job sizes its whole upload first
 // (UploadSize), then the upload routines report each file's start, adb's
-// percent and the file's end; the bar moves through the job's window.
+// percent and the file's end; the bytes go to the window's bar (its
+// JobProgressView) without waiting for the window.
 #include <cstdint>
 #include <string>
 
 #include "jobs/StatusWindow.h"
 #include "jobs/UploadMeter.h"
 #include "jobs/UploadSize.h"
-#include "platform/Thread.h"
 
 class UploadProgress {
  public:
-  // On the worker; shows the empty bar.
-  UploadProgress(TThread* worker, TStatusWindow* window, const UploadSize& size);
+  // On the worker; the job joins the window's bar.
+  UploadProgress(TStatusWindow* window, const UploadSize& size);
+  // A job that never got to Finish and Done (an exception ended it) still
+  // leaves the bar at its failed end.
+  ~UploadProgress();
   UploadProgress(const UploadProgress&) = delete;
   UploadProgress& operator=(const UploadProgress&) = delete;
 
@@ -26,14 +29,17 @@ class UploadProgress {
   // The upload is over: full on success, else stopped where it is (the
   // taskbar button in its error state).
   void Finish(bool success);
-  // The job is done: nothing on the taskbar button any more.
+  // The job is done: nothing on the taskbar button any more, once no other
+  // job of the window runs.
   void Done();
 
  private:
-  void Redraw(TJobProgress state, bool always);
+  void Moved();
 
-  TThread* worker_;
-  TStatusWindow* window_;
+  JobProgressView* view_;
+  int ticket_ = 0;
   UploadMeter meter_;
   int treeFiles_ = -1;
+  bool finished_ = false;
+  bool done_ = false;
 };

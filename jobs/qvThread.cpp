@@ -27,13 +27,8 @@ void ShowState(TThread* worker, TStatusWindow* window, const std::wstring& state
   const std::wstring caption = L"状态:" + state;
   TThread::Synchronize(worker, [window, caption] {
     window->SetStatusText(caption);
-    Application.ProcessMessages();  // the label's repaint
-  });
-}
-
-void ShowProgress(TThread* worker, TStatusWindow* window, int position, int maximum, TJobProgress state) {
-  TThread::Synchronize(worker, [window, position, maximum, state] {
-    window->SetJobProgress(position, maximum, state);
-    Application.ProcessMessages();  // the bar's repaint
+    // The label's repaint, and nothing else: a click or a close handled here
+    // would run inside this call, and this job would wait for whatever it opens.
+    Application.PaintForms();
   });
 }

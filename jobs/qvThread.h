@@ -51,7 +51,6 @@ class qvThread2 : public TThread {
 
 // On the worker: shows "状态:" + state in the window's status label through
 // the UI thread and returns once it is on screen. Once the main form is gone
-// it shows nothing and returns at once.
+// it shows nothing and returns at once. (The progress bar needs no such
+// wait: see JobProgressView.)
 void ShowState(TThread* worker, TStatusWindow* window, const std::wstring& state);
-// The same synchronous call for the window's progress bar.
-void ShowProgress(TThread* worker, TStatusWindow* window, int position, int maximum, TJobProgress state);

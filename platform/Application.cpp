@@ -10,6 +10,7 @@ TApplication Application;
 namespace {
 
 constexpr UINT kSyncMessage = WM_APP + 1;
+constexpr UINT kPostedMessage = WM_APP + 2;  // lParam: a new shared_ptr to a TPostedCall's state
 constexpr wchar_t kSyncClass[] = L"TarvelSync";
 constexpr wchar_t kBoxCaption[] = L"提示";
 
@@ -32,7 +33,8 @@ void TApplication::Initialize() {
   // process ends.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   EnableDpiAwareness();
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
+  INITCOMMONCONTROLSEX icc{sizeof icc,
+                           ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&icc);
 
   WNDCLASSEXW wc{};
@@ -51,6 +53,14 @@ LRESULT CALLBACK TApplication::SyncWindowProc(HWND window, UINT message, WPARAM 
     if (Application.terminated_) return 0;
     return RunGuarded(*reinterpret_cast<const std::function<void()>*>(lParam)) ? 1 : 0;
   }
+  if (message == kPostedMessage) {
+    const std::unique_ptr<std::shared_ptr<TPostedCall::State>> state(
+        reinterpret_cast<std::shared_ptr<TPostedCall::State>*>(lParam));
+    // Cleared first: a request made while the call runs queues the next one.
+    (*state)->pending = false;
+    if (!Application.terminated_ && (*state)->call) RunGuarded((*state)->call);
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -59,6 +69,25 @@ bool TApplication::Synchronize(const std::function<void()>& proc) {
   if (IsUiThread()) return RunGuarded(proc);
   if (!syncWindow_) return false;
   return SendMessageW(syncWindow_.get(), kSyncMessage, 0, reinterpret_cast<LPARAM>(&proc)) == 1;
+}
+
+bool TApplication::Post(const TPostedCall& call) {
+  if (terminated_ || !syncWindow_) return false;
+  auto state = std::make_unique<std::shared_ptr<TPostedCall::State>>(call.state_);
+  if (!PostMessageW(syncWindow_.get(), kPostedMessage, 0, reinterpret_cast<LPARAM>(state.get()))) return false;
+  state.release();  // the window procedure owns it now
+  return true;
+}
+
+TPostedCall::TPostedCall(std::function<void()> call) : state_(std::make_shared<State>()) {
+  state_->call = std::move(call);
+}
+
+TPostedCall::~TPostedCall() { state_->call = nullptr; }
+
+void TPostedCall::Request() {
+  if (state_->pending.exchange(true)) return;  // one waits already; it will read the newest figures
+  if (!Application.Post(*this)) state_->pending = false;
 }
 
 void TApplication::MainFormDestroyed() {
@@ -89,6 +118,12 @@ void TApplication::ProcessMessages() {
       return;
     }
     Dispatch(msg);
+  }
+}
+
+void TApplication::PaintForms() {
+  for (const auto& form : forms_) {
+    if (form->Handle()) RedrawWindow(form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   }
 }
 

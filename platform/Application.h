@@ -12,6 +12,8 @@
 #include "platform/Form.h"
 #include "support/qvHandles.h"
 
+class TPostedCall;
+
 class TApplication {
  public:
   // Common controls 6, DPI awareness and the window that takes synchronous calls.
@@ -35,6 +37,9 @@ class TApplication {
   void Run();
   // Dispatches every pending message once.
   void ProcessMessages();
+  // Paints what waits to be painted in every form, now, and dispatches
+  // nothing else: no click or close runs in the middle of the caller's work.
+  void PaintForms();
   void Dispatch(MSG& msg);
 
   // A topmost box with the caption "提示"; flags name the icon and the buttons.
@@ -49,6 +54,9 @@ class TApplication {
   // destroyed window.
   bool Synchronize(const std::function<void()>& proc);
 
+  // Queues call for the UI thread; false when it could not be queued.
+  bool Post(const TPostedCall& call);
+
   bool IsUiThread() const { return GetCurrentThreadId() == uiThread_; }
   bool Terminated() const { return terminated_; }
   void MainFormDestroyed();
@@ -61,6 +69,28 @@ class TApplication {
   DWORD uiThread_ = 0;
   UniqueWindow syncWindow_;
   std::atomic<bool> terminated_{false};
+};
+
+// Work that any thread asks the UI thread to do later, without waiting for
+// it: however often it is asked for before it runs, it runs once, so it
+// should read the newest figures when it runs. Made and destroyed on the UI
+// thread; a request still queued when it goes is dropped.
+class TPostedCall {
+ public:
+  explicit TPostedCall(std::function<void()> call);
+  ~TPostedCall();
+  TPostedCall(const TPostedCall&) = delete;
+  TPostedCall& operator=(const TPostedCall&) = delete;
+
+  void Request();
+
+ private:
+  friend class TApplication;
+  struct State {
+    std::function<void()> call;
+    std::atomic<bool> pending{false};
+  };
+  std::shared_ptr<State> state_;
 };
 
 extern TApplication Application;

@@ -1,9 +1,9 @@
 // What the progress bar costs a 10,000-file upload: the job's own work per
 // file (its status text through ShowState; with the bar also the sizing walk,
-// each file's size and the bar's redraws through the same synchronous call)
-// into a shown window with a real bar, with the bar and without, in one run,
-// added to 10,000 fast adb runs measured here. Prints the status relay's
-// texts per second, the redraws, and the ratio (goal <= 1.02).
+// each file's size and the bar's reports, which the window draws when it gets
+// to them) into a shown window with a real bar, with the bar and without, in
+// one run, added to 10,000 fast adb runs measured here. Prints the status
+// relay's texts per second and the ratio (goal <= 1.02).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,13 +31,9 @@ constexpr int kFiles = 10000;
 class BarForm : public bench::RelayForm {
  public:
   BarForm() { ProgressBar1.SetBounds({8, 88, 421, 16}); }
-  void SetJobProgress(int position, int maximum, TJobProgress state) override {
-    ++redraws;
-    ShowJobProgress(*this, ProgressBar1, taskbar, position, maximum, state);
-  }
+  JobProgressView* JobProgress() override { return &progressView; }
   TProgressBar ProgressBar1{this};
-  TTaskbarProgress taskbar;
-  int redraws = 0;
+  JobProgressView progressView{*this, ProgressBar1};
 };
 
 // A package whose sdcard tree holds kFiles small files in folders of 100.
@@ -59,7 +55,7 @@ double UploadOnce(TThread* self, BarForm* form, const std::wstring& package, con
                   bool withBar) {
   const auto start = Clock::now();
   if (withBar) {
-    UploadProgress progress(self, form, MeasureUpload(package, std::wstring(), false));
+    UploadProgress progress(form, MeasureUpload(package, std::wstring(), false));
     for (size_t i = 0; i < files.size(); ++i) {
       ShowState(self, form, harness::UploadingStatus(i + 1, files.size()));
       progress.BeginFile(files[i]);
@@ -89,23 +85,19 @@ int wmain() {
              [&](const std::wstring& relative) { files.push_back(package + L"sdcard\\" + relative); });
 
   double off = 1e9, on = 1e9;
-  int redrawsPerUpload = 0;
   bench::RunOnWorker([&](TThread* self) {
     // Alternating, so a machine that slows down meanwhile weighs on both alike.
     for (int round = 0; round < 2; ++round) {
       off = std::min(off, UploadOnce(self, form, package, files, false));
-      const int before = form->redraws;
       on = std::min(on, UploadOnce(self, form, package, files, true));
-      redrawsPerUpload = form->redraws - before;
     }
   });
 
   const double perRun = harness::FastAdbRunSeconds(L"bench_progress_adb");
   const double adb = kFiles * perRun;
   const double ratio = (adb + on) / (adb + off);
-  std::printf(
-      "%d files: the job's own part %.2f s without the bar, %.2f s with it (%d redraws); a fast adb run %.1f ms\n",
-      static_cast<int>(files.size()), off, on, redrawsPerUpload, perRun * 1000);
+  std::printf("%d files: the job's own part %.2f s without the bar, %.2f s with it; a fast adb run %.1f ms\n",
+              static_cast<int>(files.size()), off, on, perRun * 1000);
   std::printf("%-44s %12.0f %-6s\n", "texts per second through ShowState", files.size() / off, "1/s");
   bench::Report("10,000-file upload, bar on / bar off", ratio, "", "<= 1.02", ratio <= 1.02);
   std::fflush(stdout);
