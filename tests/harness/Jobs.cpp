@@ -70,8 +70,8 @@ Verdict RunUnattended(const PackageFolder& package, DWORD timeoutMs) {
   return verdict;
 }
 
-HWND WaitPickerList(const TarvelRun& run, size_t rows, HWND* picker) {
-  const HWND window = run.WaitWindow(kPickerCaption);
+HWND WaitPickerList(const TarvelRun& run, size_t rows, HWND* picker, DWORD timeoutMs) {
+  const HWND window = run.WaitWindow(kPickerCaption, timeoutMs);
   if (picker) *picker = window;
   const HWND list = window ? drive::FindControl(window, L"SysListView32", L"") : nullptr;
   if (!list) return nullptr;
@@ -82,8 +82,8 @@ HWND WaitPickerList(const TarvelRun& run, size_t rows, HWND* picker) {
   return nullptr;
 }
 
-bool PickDeviceRow(const TarvelRun& run, size_t rows, int row) {
-  const HWND list = WaitPickerList(run, rows);
+bool PickDeviceRow(const TarvelRun& run, size_t rows, int row, DWORD timeoutMs) {
+  const HWND list = WaitPickerList(run, rows, nullptr, timeoutMs);
   return list && drive::PickListRow(list, row < 0 ? static_cast<int>(rows) - 1 : row) &&
          drive::WaitNoTopWindow({kPickerCaption, false, L"", run.id()}, kWindowWaitMs);
 }
