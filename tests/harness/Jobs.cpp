@@ -84,7 +84,7 @@ HWND WaitPickerList(const TarvelRun& run, size_t rows, HWND* picker, DWORD timeo
 
 bool PickDeviceRow(const TarvelRun& run, size_t rows, int row, DWORD timeoutMs) {
   const HWND list = WaitPickerList(run, rows, nullptr, timeoutMs);
-  return list && drive::PickListRow(list, row < 0 ? static_cast<int>(rows) - 1 : row) &&
+  return list && drive::PickListRow(list, row) &&
          drive::WaitNoTopWindow({kPickerCaption, false, L"", run.id()}, kWindowWaitMs);
 }
 
