@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/InstallReport.h"
+#include "jobs/JobProgressView.h"
 #include "jobs/StatusWindow.h"
 #include "jobs/UploadProgress.h"
 #include "platform/Button.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/ProgressBar.h"
-#include "jobs/JobProgressView.h"
 
 class TThread;
 struct qvThreadInfo;
