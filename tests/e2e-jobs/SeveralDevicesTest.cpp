@@ -217,4 +217,31 @@ TEST_F(SeveralDevices, UnattendedUploadsToEveryDeviceAtMostEightAtOnce) {
   EXPECT_GE(most, 2u);
 }
 
+// Unattended too, one device failing: its line in the one box (the mode's
+// information icon), after the others have their data.
+TEST_F(SeveralDevices, UnattendedNamesTheDeviceThatFailedInItsOneBox) {
+  package.scenario.devices[2].refusesPushes = true;
+  ASSERT_TRUE(LayOutJobPackage(package));
+  TarvelRun run;
+  ASSERT_TRUE(run.Start(package, L" x"));
+  ASSERT_TRUE(PickDeviceRow(run, 4, -1));
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(run.WaitMessageBox(box, kJobWaitMs));
+  EXPECT_EQ(box.icon, drive::BoxIcon::Information);
+  const std::wstring details = FailureDetails(box.text);
+  EXPECT_EQ(details.rfind(L"emulator-5558：2 个数据包文件未上传：", 0), 0u) << WideToUtf8(box.text);
+  EXPECT_NE(details.find(L"\r\n" + OthersSucceededText(2)), std::wstring::npos) << WideToUtf8(box.text);
+  for (const auto& serial : {kThree[0], kThree[1]})
+    EXPECT_EQ(JobPackageNotArrived(package, serial), "") << WideToUtf8(serial);
+  ASSERT_TRUE(Answer(box, IDOK));
+  DWORD code = 1;
+  ASSERT_TRUE(drive::WaitProcessExit(run.id(), kJobWaitMs, code));
+  EXPECT_EQ(code, 0u);
+  drive::WindowQuery viewer;
+  viewer.caption = kTutorialViewer;
+  EXPECT_NE(drive::WaitTopWindow(viewer, kWindowWaitMs), nullptr);
+  for (HWND v : drive::FindTopWindows(viewer)) drive::CloseWindow(v);
+  drive::WaitNoTopWindow(viewer, 3000);
+}
+
 }  // namespace
