@@ -1,6 +1,7 @@
 // Tarvel: no argument opens the main window, any argument the progress window.
 #include <windows.h>
 
+#include "app/ArchiveStart.h"
 #include "app/ArgumentCount.h"
 #include "app/UnitMainApk.h"
 #include "app/UnitState.h"
@@ -17,6 +18,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   SetDevicePicker(PickDevice);
   Application.Initialize();
   Application.MainFormOnTaskBar = true;
+  // Only the program came out of the archive: nothing it could install is
+  // beside it, in either mode.
+  if (StartedInsideArchive()) {
+    Application.ShowMessage(kUnpackWholePackage, MB_ICONWARNING | MB_OK);
+    ExitProcess(0);
+  }
   if (CountArguments(GetCommandLineW()) <= 0) {
     Application.CreateForm<TfrmMainApk>();
   } else {

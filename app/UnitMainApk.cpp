@@ -4,7 +4,7 @@
 #include "app/Publisher.h"
 #include "app/UnitSetObbId.h"
 #include "bridge/UnitAdb.h"
-#include "jobs/qvThread.h"
+#include "platform/Thread.h"
 #include "platform/Application.h"
 #include "support/qvFiles.h"
 
@@ -20,19 +20,6 @@ constexpr TBounds kState{8, 253, 24, 13};          // grows with its text, grey
 constexpr TBounds kUrl{384, 253, 60, 13};          // blue, underlined, hand cursor; a wider text grows to the left
 constexpr TBounds kProgress{56, 196, 345, 14};     // the job's bytes, below lblState2, as wide as the buttons
 constexpr int kGameNameFontHeight = 21;
-
-// AcquireDevices on a thread of its own while this one answers the synchronous
-// calls of running jobs (their status texts, their boxes, the device picker of
-// this search): a job started before never waits for this search's adb runs.
-// Nothing else is dispatched meanwhile, as if the search ran here.
-std::vector<std::wstring> SearchDevices() {
-  std::vector<std::wstring> found;
-  qvThread2 search;
-  search.SetOnRun([&found](TThread*, const qvThreadInfo&) { found = AcquireDevices(); });
-  if (!search.Start()) return AcquireDevices();  // no thread to be had: here, then
-  search.WaitFor();
-  return found;
-}
 
 }  // namespace
 
@@ -95,7 +82,11 @@ void TfrmMainApk::FormCreate(TObject* /*Sender*/) {
 void TfrmMainApk::ConnectDevice() {
   lblState.SetCaption(L"状态:正在连接模拟器或手机...");
   Application.ProcessMessages();  // repaint before the search holds this thread
-  deviceNames = SearchDevices();
+  // On a thread of its own: a job started before keeps its status texts
+  // coming while this search's adb runs wait.
+  std::vector<std::wstring> found;
+  TThread::RunAside([&found] { found = AcquireDevices(); });
+  deviceNames = found;
   if (deviceNames.size() == 1) {
     lblState.SetCaption(L"状态:已成功连接上 " + deviceNames[0]);
   } else if (!deviceNames.empty()) {

@@ -20,7 +20,10 @@ void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
   ConnectDevice();
   if (deviceNames.empty()) {
     // A device that waits for the user's "allow", or is offline, is no device, but is named.
-    Application.ShowMessage(WithHint(L"请先连接设备.", WaitingDeviceLine()), MB_ICONINFORMATION | MB_OK);
+    // Another adb run: aside, as the search was.
+    std::wstring waiting;
+    TThread::RunAside([&waiting] { waiting = WaitingDeviceLine(); });
+    Application.ShowMessage(WithHint(L"请先连接设备.", waiting), MB_ICONINFORMATION | MB_OK);
     return;
   }
   const std::wstring obbId = ReadObbId();

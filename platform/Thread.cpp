@@ -56,4 +56,31 @@ void TThread::WaitFor() {
   }
 }
 
+namespace {
+
+class AsideThread : public TThread {
+ public:
+  explicit AsideThread(const std::function<void()>& work) : work_(work) {}
+
+ protected:
+  void Execute() override { work_(); }
+
+ private:
+  const std::function<void()>& work_;
+};
+
+}  // namespace
+
+void TThread::RunAside(const std::function<void()>& work) {
+  AsideThread aside(work);
+  if (!aside.Start()) {
+    try {
+      work();
+    } catch (...) {
+    }
+    return;
+  }
+  aside.WaitFor();
+}
+
 void TThread::Synchronize(TThread* /*thread*/, const std::function<void()>& proc) { Application.Synchronize(proc); }

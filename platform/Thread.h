@@ -27,6 +27,13 @@ class TThread : public TObject {
   bool FreeOnTerminate = false;
   TNotifyEvent OnTerminate;
 
+  // Runs work on a thread of its own and returns once it has run; meanwhile
+  // the UI thread answers the synchronous calls of other threads (a job's
+  // status text, its boxes) and dispatches nothing else, as if work ran here.
+  // Where no thread can be had, work runs here. An exception of work ends it
+  // there.
+  static void RunAside(const std::function<void()>& work);
+
   // Runs proc on the UI thread; the caller waits until it has returned.
   static void Synchronize(TThread* thread, const std::function<void()>& proc);
   void Synchronize(const std::function<void()>& proc) { Synchronize(this, proc); }

@@ -13,11 +13,21 @@
 
 class FolderListing {
  public:
-  // The entries of folder (ending with a backslash) that match mask; long
-  // paths are listed in their extended form.
+  // The entries of folder (ending with a backslash) whose long names match
+  // mask (MatchesNamePattern: the system also matches short names, which
+  // are passed over here); long paths are listed in their extended form.
   explicit FolderListing(const std::wstring& folder, const std::wstring& mask = L"*")
-      : find_(FindFirstFileW(FileSystemPath(folder + mask).c_str(), &entry_)),
-        openError_(find_ ? ERROR_SUCCESS : GetLastError()) {}
+      : mask_(mask),
+        find_(FindFirstFileW(FileSystemPath(folder + mask).c_str(), &entry_)),
+        openError_(find_ ? ERROR_SUCCESS : GetLastError()) {
+    if (!find_ || Wanted()) return;
+    if (!Next()) {
+      // Only short names matched: nothing is there, as the system says when none does.
+      openError_ = complete_ ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND) : nextError_;
+      find_.reset();
+      complete_ = false;
+    }
+  }
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
 
@@ -28,17 +38,24 @@ class FolderListing {
   bool absent() const { return openError_ == ERROR_FILE_NOT_FOUND || openError_ == ERROR_PATH_NOT_FOUND; }
   const WIN32_FIND_DATAW& entry() const { return entry_; }
   bool Next() {
-    if (FindNextFileW(find_.get(), &entry_)) return true;
-    complete_ = GetLastError() == ERROR_NO_MORE_FILES;
+    while (FindNextFileW(find_.get(), &entry_)) {
+      if (Wanted()) return true;
+    }
+    nextError_ = GetLastError();
+    complete_ = nextError_ == ERROR_NO_MORE_FILES;
     return false;
   }
   // After the last Next: every entry was seen (the listing did not stop on an error).
   bool complete() const { return complete_; }
 
  private:
+  bool Wanted() const { return mask_ == L"*" || MatchesNamePattern(entry_.cFileName, mask_); }
+
   WIN32_FIND_DATAW entry_{};
+  std::wstring mask_;
   UniqueFind find_;
   DWORD openError_;
+  DWORD nextError_ = ERROR_SUCCESS;
   bool complete_ = false;
 };
 

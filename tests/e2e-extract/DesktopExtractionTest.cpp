@@ -203,7 +203,8 @@ TEST_F(DesktopExtraction, EachLayoutGetsItsFilesAndNumberedLines) {
     content.sdcard = layout.sdcard;
     content.obbFiles = layout.obbFiles;
     MakePackage(content);
-    package_->WriteFile(L"other.txt", "not copied");  // only named files travel
+    package_->WriteFile(L"other.txt", "not copied");     // only named files travel
+    package_->WriteFile(L"main.obb_old", "not copied");  // its 8.3 name ends in .OBB; it is no OBB file
     ExtractAndCancel(layout.name);
 
     const std::wstring target = Target(layout.name);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "JobPackage.h"
 #include "Jobs.h"
 #include "TestData.h"
 
@@ -179,6 +180,53 @@ TEST_P(ProgressBar, WithoutProgressLinesMovesFileByFile) {
   ends.insert(static_cast<int>(CarriedApk() * static_cast<size_t>(watch.maximum) / total));
   for (int p : watch.positions) EXPECT_EQ(ends.count(p), 1u) << p << " is no file's end";
   EXPECT_GE(watch.Inside().size(), 1u);
+}
+
+// Two jobs at once in the main window (a second press while the first
+// uploads): one bar for the bytes of both. Once both run it only rises, it is
+// not full when the first job's verdict comes, and full after the second's.
+TEST(TwoJobsProgress, OneBarCountsTheBytesOfBoth) {
+  PackageFolder package(L"progress_two_jobs");
+  package.scenario.devices = {{kSerial}};
+  // Many files, each a while on its way: the second job, a few files behind,
+  // never pushes the file the first one is writing (the simulated device
+  // would refuse it).
+  package.scenario.onCommand = {{L"push", L"sleep:150"}};
+  std::vector<DataFile> files;
+  for (int i = 0; i < 24; ++i) files.push_back({L"sdcard\\存档\\" + std::to_wstring(i) + L".sav", Bytes(8192, 's')});
+  ASSERT_TRUE(LayOut(package, IniText(L"进度演示", "demo.apk", "com.demo.progress"), L"demo.apk", files));
+  const auto waitInstalls = [&](int count) {
+    for (int i = 0; i < 1500 && CountDeviceRuns(package, L"install") < count; ++i) Sleep(10);
+    return CountDeviceRuns(package, L"install") >= count;
+  };
+  InteractiveJob job;
+  ASSERT_TRUE(job.Start(package));
+  const HWND bar = drive::FindProgressBar(job.window());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(waitInstalls(1));  // the first job's APK is in, its files travel
+  ASSERT_TRUE(job.PressInstall());
+  ASSERT_TRUE(waitInstalls(2));  // the second job has joined the bar
+
+  std::vector<int> positions;
+  std::vector<int> atVerdicts;
+  const ULONGLONG end = GetTickCount64() + kJobWaitMs;
+  while (atVerdicts.size() < 2 && GetTickCount64() < end) {
+    const int position = drive::ReadProgress(bar).position;
+    if (positions.empty() || positions.back() != position) positions.push_back(position);
+    drive::MessageBoxInfo box;
+    if (job.run().WaitMessageBox(box, 0)) {
+      EXPECT_EQ(box.text, kInstallSucceeded);
+      atVerdicts.push_back(drive::ReadProgress(bar).position);
+      Answer(box, IDOK);
+    }
+    Sleep(10);
+  }
+  ASSERT_EQ(atVerdicts.size(), 2u);
+  const int maximum = drive::ReadProgress(bar).maximum;
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << "the two jobs' positions took turns";
+  EXPECT_LT(atVerdicts[0], maximum) << "full while the second job still ran";
+  EXPECT_GT(atVerdicts[0], maximum / 2);
+  EXPECT_EQ(atVerdicts[1], maximum);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, ProgressBar,

@@ -74,6 +74,19 @@ TEST_F(UnattendedJob, UploadsTheDataOpensTheTutorialAndEnds) {
   for (const auto& r : DeviceRuns(package)) EXPECT_NE(r.verb, L"install");  // never the APK here
 }
 
+TEST_F(UnattendedJob, TakesOnlyFilesWhoseNamesEndInObb) {
+  // Beside main.obb, names whose 8.3 short forms end in .OBB (Wine, like the
+  // system drive by default, keeps short names): not OBB files.
+  ASSERT_TRUE(LayOutJobPackage(package));
+  for (const wchar_t* name : {L"main.obb_old", L"patch.obbx"}) ASSERT_TRUE(package.WriteFile(name, "stale"));
+  Start();
+  EXPECT_EQ(WaitExit(), 0);
+  EXPECT_EQ(JobPackageNotArrived(package), "");
+  EXPECT_EQ(Pushes(), JobPackagePushes());
+  for (const wchar_t* name : {L"main.obb_old", L"patch.obbx"})
+    EXPECT_EQ(package.DeviceBytes(kSerial, ObbTarget(name)), "<missing>") << WideToUtf8(name);
+}
+
 TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
   drive::MessageBoxInfo box;
   StartWithoutDevice(box);

@@ -329,6 +329,81 @@ struct ArgumentCase {
 
 class Arguments : public Shell, public ::testing::WithParamInterface<ArgumentCase> {};
 
+// Only the program, unpacked by an archive window into a folder below the
+// user's temporary folder (this prefix's %TEMP%): one box before any window,
+// in either mode, and the program ends. With the package description beside
+// it the folder is a package like any other.
+struct ArchiveCase {
+  const char* what;
+  std::wstring folder;  // below %TEMP%
+  std::wstring commandTail;
+  bool byShortName;  // started through the 8.3 form of its path
+  bool withIni;
+};
+
+class InsideArchive : public ::testing::TestWithParam<ArchiveCase> {
+ protected:
+  InsideArchive() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    top = temp + GetParam().folder.substr(0, GetParam().folder.find(L'\\'));
+    folder = temp + GetParam().folder;
+    harness::RemoveTree(top);
+    harness::ForceFolder(folder);
+  }
+  ~InsideArchive() override {
+    program.Kill();
+    harness::RemoveTree(top);
+  }
+  std::wstring top;     // what the archive program made in %TEMP%
+  std::wstring folder;  // the program's, with its trailing backslash
+  drive::Program program;
+};
+
+TEST_P(InsideArchive, SaysToUnpackTheWholePackageFirstAndEnds) {
+  ASSERT_TRUE(CopyFileW(drive::HostPath(TARVEL_EXE).c_str(), (folder + L"Tarvel.exe").c_str(), FALSE));
+  if (GetParam().withIni) harness::WriteAll(folder + L"Main_gamex.ini", harness::IniText(L"", "", "com.demo"));
+  std::wstring exe = folder + L"Tarvel.exe";
+  if (GetParam().byShortName) {
+    wchar_t shortName[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameW(exe.c_str(), shortName, MAX_PATH), 0u);
+    exe = shortName;
+    ASSERT_NE(exe, folder + L"Tarvel.exe") << "no short name here";
+  }
+  drive::MakeDpiAware();
+  ASSERT_TRUE(program.Start(exe, GetParam().commandTail, folder));
+  drive::WindowQuery windows;
+  windows.processId = program.id();
+  if (GetParam().withIni) {
+    windows.caption = GetParam().commandTail.empty() ? harness::MainCaption() : harness::kProgressCaption;
+    EXPECT_NE(drive::WaitTopWindow(windows, harness::kWindowWaitMs), nullptr) << "a package like any other";
+    return;
+  }
+  drive::MessageBoxInfo box;
+  ASSERT_TRUE(drive::WaitMessageBox(program.id(), harness::kWindowWaitMs, box));
+  EXPECT_EQ(box.text, harness::kUnpackWholePackage);
+  EXPECT_EQ(box.caption, harness::kBoxCaption);
+  EXPECT_EQ(box.icon, drive::BoxIcon::Warning);
+  EXPECT_EQ(box.buttons, std::vector<std::wstring>{harness::kOkButton});
+  for (const std::wstring caption : {harness::MainCaption(), std::wstring(harness::kProgressCaption)}) {
+    windows.caption = caption;
+    EXPECT_TRUE(drive::FindTopWindows(windows).empty()) << "a window came with the box";
+  }
+  ASSERT_TRUE(harness::Answer(box, IDOK));
+  DWORD code = 1;
+  ASSERT_TRUE(program.WaitExit(harness::kWindowWaitMs, code)) << "the program went on after the box";
+  EXPECT_EQ(code, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, InsideArchive,
+    ::testing::Values(ArchiveCase{"winrar", L"Rar$EXa1234.5678\\", L"", false, false},
+                      ArchiveCase{"sevenzip_unattended", L"7zO8A2B1C3D\\", L" x", false, false},
+                      ArchiveCase{"explorer_zip_short_name", L"Temp1_游戏包.zip\\游戏包\\", L"", true, false},
+                      ArchiveCase{"winrar_unattended_short_name", L"Rar$EXb9.4321\\", L" 1", true, false},
+                      ArchiveCase{"with_its_description", L"Rar$EXc5.6789\\", L"", false, true}),
+    [](const ::testing::TestParamInfo<ArchiveCase>& info) { return std::string(info.param.what); });
+
 // A slow device, adb 1.0.40's percent lines and one big OBB: the job's bar
 // half way, in its place, on screen.
 class BarHalfWay : public Shell {

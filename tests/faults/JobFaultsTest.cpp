@@ -2,6 +2,8 @@
 // must end, tell the truth, and leave the program and the files intact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FaultPackage.h"
 
 using namespace faults;
@@ -125,6 +127,17 @@ TEST_F(OutputBeyondMemory, EndsTheInteractiveJobWithItsVerdict) {
   ASSERT_TRUE(v.ended) << "the job did not end";
   EXPECT_EQ(v.boxText, harness::kInstallFailed);
   EXPECT_FALSE(CrashWindowShown());
+  // Ended by the exception, the job still ended its part of the window's bar
+  // (Wine's bar keeps no error state to read): the next job's bar is its own
+  // and ends full.
+  package.scenario.onCommand.clear();
+  package.scenario.Write(package.path() + L"fakeadb.ini");
+  ASSERT_TRUE(job.PressInstall());
+  const Verdict next = job.WaitVerdict();
+  ASSERT_TRUE(next.ended);
+  EXPECT_TRUE(next.success) << WideToUtf8(next.boxText);
+  const drive::ProgressInfo bar = drive::ReadProgress(drive::FindProgressBar(job.window()));
+  EXPECT_EQ(bar.position, bar.maximum);
   EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
 }
 
@@ -180,6 +193,46 @@ TEST_F(JobFaults, TwoJobsAtOnceBothFinishAndBothTellTheTruth) {
   EXPECT_EQ(CountPushes(package), 10);
   EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty());
   EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
+}
+
+TEST_F(JobFaults, ASecondPresssDeviceSearchDoesNotHoldUpTheRunningJob) {
+  Slow(L"push", 200);
+  LayOutSmall();
+  InteractiveJob job;
+  ASSERT_TRUE(job.Start(package));
+  ASSERT_TRUE(WaitPushes(1));
+  // From now on a device list takes six seconds: the second press's search
+  // holds the window's thread that long.
+  Slow(L"devices", 6000);
+  package.scenario.Write(package.path() + L"fakeadb.ini");
+  ASSERT_TRUE(job.Press());
+  const Verdict first = job.WaitVerdict();
+  ASSERT_TRUE(first.ended);
+  EXPECT_TRUE(first.success) << WideToUtf8(first.boxText);
+  ASSERT_TRUE(job.Confirm()) << "the second press asked nothing after its search";
+  const Verdict second = job.WaitVerdict();
+  ASSERT_TRUE(second.ended);
+  EXPECT_TRUE(second.success) << WideToUtf8(second.boxText);
+
+  // The first job's files went on moving while the second press searched:
+  // its pushes (the first ones in the log, which is in the order runs ended)
+  // all ended before the device list that began after its first push.
+  const auto verbOf = [](const fakeadb::Run& run) {
+    for (const std::wstring& arg : run.argv)
+      if (arg == L"devices" || arg == L"push") return arg;
+    return std::wstring();
+  };
+  std::vector<fakeadb::Run> pushes, lists;
+  for (const fakeadb::Run& run : package.AdbRuns()) {
+    if (verbOf(run) == L"push") pushes.push_back(run);
+    if (verbOf(run) == L"devices") lists.push_back(run);
+  }
+  ASSERT_GE(pushes.size(), SmallData().size());
+  const auto search = std::find_if(lists.begin(), lists.end(),
+                                   [&](const fakeadb::Run& list) { return list.startTime > pushes[0].startTime; });
+  ASSERT_NE(search, lists.end());
+  for (size_t i = 0; i < SmallData().size(); ++i)
+    EXPECT_LT(pushes[i].endTime, search->endTime) << "the first job's push " << i + 1 << " waited for the search";
 }
 
 TEST_F(JobFaults, ClosingTheMainWindowDuringAJobEndsTheProgramCleanly) {

@@ -25,6 +25,8 @@ inline constexpr wchar_t kConnectFirst[] = L"请先连接设备.";
 inline constexpr wchar_t kNoObbId[] = L"安装失败,不存在id。";
 inline constexpr wchar_t kExtracted[] = L"提取完成,是否要打开目录查看？";
 inline constexpr wchar_t kPartlyExtracted[] = L"部分文件提取失败,是否要打开目录查看？";
+// Started from inside an archive, with nothing of the package beside it.
+inline constexpr wchar_t kUnpackWholePackage[] = L"请先将整个游戏包解压到一个文件夹，再运行其中的程序。";
 // What a box puts between its first line and the lines that explain it.
 inline constexpr wchar_t kReasonsFollow[] = L"\r\n\r\n";
 

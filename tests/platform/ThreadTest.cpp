@@ -192,6 +192,59 @@ TEST(Thread, DeletingAThreadOnTheUiThreadStillServesItsSynchronize) {
   EXPECT_TRUE(ran);
 }
 
+TEST(Thread, RunAsideAnswersSynchronousCallsAndDispatchesNothingElse) {
+  // A job's status text comes while the UI thread waits for work set aside
+  // (the main window's device search); a posted call waits for the loop.
+  std::atomic<bool> answered{false}, posted{false}, postedDuringWork{true};
+  TPostedCall later([&] { posted = true; });
+  later.Request();
+  auto job = std::make_unique<LambdaThread>([&](LambdaThread* self) {
+    Sleep(50);
+    self->Synchronize([&] { answered = true; });
+  });
+  job->Start();
+  DWORD workedOn = GetCurrentThreadId();
+  TThread::RunAside([&] {
+    workedOn = GetCurrentThreadId();
+    for (int i = 0; i < 300 && !answered; ++i) Sleep(10);
+    postedDuringWork = posted.load();
+  });
+  EXPECT_NE(workedOn, GetCurrentThreadId());
+  EXPECT_TRUE(answered) << "the job waited for the work set aside";
+  EXPECT_FALSE(postedDuringWork) << "something besides synchronous calls was dispatched";
+  EXPECT_TRUE(PumpUntil([&] { return posted.load(); }));
+  job.reset();
+}
+
+TEST(PostedCall, NeverWaitsForTheUiThreadAndRunsOnceForManyRequests) {
+  int runs = 0;
+  std::atomic<int> newest{0};
+  int seen = 0;
+  TPostedCall draw([&] {
+    ++runs;
+    seen = newest;
+  });
+  // The UI thread does not look at its messages while the worker asks.
+  std::atomic<bool> asked{false};
+  auto worker = std::make_unique<LambdaThread>([&](LambdaThread*) {
+    for (int i = 1; i <= 1000; ++i) {
+      newest = i;
+      draw.Request();
+    }
+    asked = true;
+  });
+  worker->Start();
+  for (int i = 0; i < 300 && !asked; ++i) Sleep(10);
+  EXPECT_TRUE(asked) << "a request waited for the window";
+  worker.reset();
+  EXPECT_TRUE(PumpUntil([&] { return runs > 0; }));
+  Application.ProcessMessages();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(seen, 1000);
+  draw.Request();  // the next request runs it again
+  EXPECT_TRUE(PumpUntil([&] { return runs == 2; }));
+}
+
 TEST(Thread, MessageBoxFromAWorkerIsShownByTheUiThread) {
   // The box is answered by a timer of the UI thread: it can only close it
   // when the UI thread owns it.

@@ -70,6 +70,22 @@ TEST_F(ListFilesTest, ListsFilesOnlyHiddenOnesToo) {
   EXPECT_EQ(files, (std::vector<std::wstring>{dir + L"a.obb", dir + L"隐藏.obb"}));
 }
 
+TEST_F(ListFilesTest, OnlyLongNamesThatEndInTheMasksExtension) {
+  // The system matches "*.obb" against 8.3 short names too: main.obb_old and
+  // main.obbx are MAIN~1.OBB and MAIN~2.OBB where the volume keeps them
+  // (Wine makes such names for every long one: MAIN~3GT.OBB).
+  for (const wchar_t* name : {L"main.obb", L"PATCH.OBB", L"main.obb_old", L"main.obbx", L"main.obb.part", L"obb"})
+    WriteBytes(name, "x");
+  std::vector<std::wstring> files = ListFiles(dir, L"*.obb");
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::wstring>{dir + L"PATCH.OBB", dir + L"main.obb"}));
+  // A mask that only short names match lists nothing, and says nothing is there.
+  bool complete = false;
+  EXPECT_TRUE(ListFiles(dir, L"*.OBB", complete).size() == 2u);
+  EXPECT_TRUE(ListFiles(dir, L"MAIN~*", complete).empty());
+  EXPECT_TRUE(complete);
+}
+
 TEST_F(ListFilesTest, MissingFolderOrNoMatchGivesNothing) {
   EXPECT_TRUE(ListFiles(dir + L"missing\\", L"*.obb").empty());
   EXPECT_TRUE(ListFiles(dir, L"*.obb").empty());

@@ -65,6 +65,79 @@ TEST(IsContainedRelativePath, RefusesEveryWayOut) {
 
 // Only what would pass the classic limit changes; a short path stays as it is,
 // so every path of an ordinary package reaches the system unchanged.
+TEST(MatchesNamePattern, StarsQuestionMarksAndCase) {
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {L"main.obb", L"*.obb", true},
+      {L"MAIN.OBB", L"*.obb", true},
+      {L"补丁.Obb", L"*.obb", true},
+      {L".obb", L"*.obb", true},
+      {L"a.obb.obb", L"*.obb", true},
+      {L"main.obb_old", L"*.obb", false},  // MAIN~1.OBB as an 8.3 name
+      {L"main.obbx", L"*.obb", false},
+      {L"main.obb ", L"*.obb", false},
+      {L"mainobb", L"*.obb", false},
+      {L"obb", L"*.obb", false},
+      {L"", L"*.obb", false},
+      {L"", L"*", true},
+      {L"anything at all", L"*", true},
+      {L"tarvel-apk-1a2b", L"tarvel-apk-*", true},
+      {L"TARVEL-APK-", L"tarvel-apk-*", true},
+      {L"tarvel-apk", L"tarvel-apk-*", false},
+      {L"TARVEL~1", L"tarvel-apk-*", false},
+      {L"a.b", L"?.b", true},
+      {L".b", L"?.b", false},
+      {L"abc", L"a**c", true},
+      {L"abcbcd", L"*bcd", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchesNamePattern(c.name, c.pattern), c.matches) << WideToUtf8(c.name) << " ~ " << WideToUtf8(c.pattern);
+}
+
+TEST(IsInsideFolder, CaseTrailingBackslashesAndPrefixes) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* folder;
+    bool inside;
+  };
+  const Case cases[] = {
+      {LR"(C:\Users\li\AppData\Local\Temp\Rar$EXa1234.5678\)", LR"(C:\Users\li\AppData\Local\Temp\)", true},
+      {LR"(c:\users\LI\appdata\local\temp\7zO8A2B.tmp\)", LR"(C:\Users\li\AppData\Local\Temp)", true},
+      {LR"(C:\Users\li\AppData\Local\Temp\Temp1_游戏.zip\游戏\)", LR"(C:\Users\li\AppData\Local\Temp\\)", true},
+      {LR"(C:\Users\li\AppData\Local\Temp)", LR"(C:\Users\li\AppData\Local\Temp\)", true},  // the folder itself
+      {LR"(\\?\C:\Users\li\AppData\Local\Temp\x\)", LR"(C:\Users\li\AppData\Local\Temp\)", true},
+      {LR"(\\?\UNC\pc\home\Temp\x\)", LR"(\\pc\home\Temp)", true},
+      {L"C:/Users/li/AppData/Local/Temp/x/", LR"(C:\Users\li\AppData\Local\Temp\)", true},
+      {LR"(C:\Users\li\AppData\Local\Temp2\x\)", LR"(C:\Users\li\AppData\Local\Temp\)", false},
+      {LR"(C:\Users\li\AppData\Local\)", LR"(C:\Users\li\AppData\Local\Temp\)", false},
+      {LR"(D:\Users\li\AppData\Local\Temp\x\)", LR"(C:\Users\li\AppData\Local\Temp\)", false},
+      {LR"(C:\Games\游戏\)", LR"(C:\Users\li\AppData\Local\Temp\)", false},
+      {LR"(C:\Games\)", L"", false},
+      // An 8.3 form and a long form of one folder are two texts here.
+      {LR"(C:\Users\LIXIAO~1\AppData\Local\Temp\x\)", LR"(C:\Users\lixiaoming\AppData\Local\Temp\)", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsInsideFolder(c.path, c.folder), c.inside) << WideToUtf8(c.path) << " in " << WideToUtf8(c.folder);
+}
+
+TEST(LiesInTemporaryFolder, AnyFormOfEitherAndNeverAWholeDrive) {
+  const std::vector<std::wstring> temp = {LR"(C:\Users\LIXIAO~1\AppData\Local\Temp\)",
+                                          LR"(C:\Users\lixiaoming\AppData\Local\Temp\)"};
+  EXPECT_TRUE(LiesInTemporaryFolder({LR"(C:\Users\lixiaoming\AppData\Local\Temp\Rar$EXa1.2\)"}, temp));
+  EXPECT_FALSE(LiesInTemporaryFolder({LR"(C:\Users\LIXIAO~1\AppData\Local\Temp\RAR$EX~1.2\)"}, {temp[1]}));
+  EXPECT_TRUE(LiesInTemporaryFolder({LR"(C:\Users\LIXIAO~1\AppData\Local\Temp\RAR$EX~1.2\)",
+                                     LR"(C:\Users\lixiaoming\AppData\Local\Temp\Rar$EXa1.2\)"},
+                                    {temp[1]}));
+  EXPECT_FALSE(LiesInTemporaryFolder({LR"(C:\Games\游戏\)"}, temp));
+  // TEMP set to a drive's root: every folder of the drive would be "temporary".
+  EXPECT_FALSE(LiesInTemporaryFolder({LR"(C:\Games\游戏\)"}, {LR"(C:\)", L"C:", L""}));
+  EXPECT_TRUE(LiesInTemporaryFolder({LR"(C:\Temp\7zO1.tmp\)"}, {LR"(C:\)", LR"(C:\Temp)"}));
+}
+
 TEST(FileSystemPath, LongFullPathsGetTheExtendedForm) {
   const std::wstring deep = std::wstring(250, L'd') + L"\\f.obb";
   struct Case {
