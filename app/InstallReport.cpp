@@ -13,7 +13,8 @@ void InstallReport::AddUploadFailures(int obbFailures, const std::wstring& obbSa
   if (treeFailures > 0) lines.push_back(TreeFailureLine(treeFailures, treeSays));
 }
 
-bool RoomOnDeviceOrAsk(const std::wstring& serial, const UploadSize& size, InstallReport& report) {
+bool RoomOnDeviceOrAsk(const std::wstring& serial, const UploadSize& size, InstallReport& report,
+                       const std::wstring& askAbout) {
   const long long data = static_cast<long long>(size.dataBytes);
   const long long apk = static_cast<long long>(size.apkBytes);
   const long long sdcardFree = data > 0 ? DeviceFreeBytes(serial, L"/sdcard") : -1;
@@ -31,7 +32,8 @@ bool RoomOnDeviceOrAsk(const std::wstring& serial, const UploadSize& size, Insta
     free = sdcardFree;
   }
   if (!TooLittleRoom(need, free)) return true;
-  if (Application.ShowMessage(StorageQuestion(need, free), MB_ICONWARNING | MB_OKCANCEL) == IDOK) return true;
+  if (Application.ShowMessage(askAbout + StorageQuestion(need, free), MB_ICONWARNING | MB_OKCANCEL) == IDOK)
+    return true;
   report.lines.push_back(StorageShortLine(need, free));
   return false;
 }

@@ -20,9 +20,11 @@ struct InstallReport {
 
 // The room on the device for what the job will send (the APK to /data, the
 // data to /sdcard). When it is short, asks whether to go
-// on; true to go on. On false, the report holds the reason. Unknown room
-// never stops anything.
-bool RoomOnDeviceOrAsk(const std::wstring& serial, const UploadSize& size, InstallReport& report);
+// on (the question begins with askAbout, which names the device when there
+// are several); true to go on. On false, the report holds the reason. Unknown
+// room never stops anything.
+bool RoomOnDeviceOrAsk(const std::wstring& serial, const UploadSize& size, InstallReport& report,
+                       const std::wstring& askAbout = std::wstring());
 
 // A line about a listed device that is not ready (one waiting for the user's
 // "allow", or offline), for the boxes that say no device was found.

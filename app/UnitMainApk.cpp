@@ -84,11 +84,13 @@ void TfrmMainApk::ConnectDevice() {
   Application.ProcessMessages();  // repaint before the search holds this thread
   // On a thread of its own: a job started before keeps its status texts
   // coming while this search's adb runs wait.
-  std::wstring found;
-  TThread::RunAside([&found] { found = AcquireDevice(); });
-  deviceName = found;
-  if (!deviceName.empty()) {
-    lblState.SetCaption(L"状态:已成功连接上 " + deviceName);
+  std::vector<std::wstring> found;
+  TThread::RunAside([&found] { found = AcquireDevices(); });
+  deviceNames = found;
+  if (deviceNames.size() == 1) {
+    lblState.SetCaption(L"状态:已成功连接上 " + deviceNames[0]);
+  } else if (!deviceNames.empty()) {
+    lblState.SetCaption(L"状态:已成功连接上 " + AllDevicesRow(deviceNames.size()));
   } else {
     lblState.SetCaption(L"状态:当前没有连接任何设备");
   }

@@ -5,10 +5,12 @@
 #include <memory>
 #include <utility>
 
+#include "app/DeviceBatch.h"
 #include "app/FailureReasons.h"
 #include "app/InstallReport.h"
 #include "app/PackageDescription.h"
 #include "app/PackageRules.h"
+#include "app/SeveralDevices.h"
 #include "app/UnitMainApk.h"
 #include "bridge/AdbServer.h"
 #include "bridge/UnitAdb.h"
@@ -20,7 +22,7 @@
 
 void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
   ConnectDevice();
-  if (deviceName.empty()) {
+  if (deviceNames.empty()) {
     // A device that waits for the user's "allow", or is offline, is no device, but is named.
     // Another adb run: aside, as the search was.
     std::wstring waiting;
@@ -37,16 +39,28 @@ void TfrmMainApk::btnSetupToPhoneClick(TObject* /*Sender*/) {
   if (Application.ShowMessage(L"本操作可能会耗费比较长的时间,请耐心等待.", MB_ICONINFORMATION | MB_OKCANCEL) != IDOK) {
     return;
   }
-  // The job keeps the serial it was started for, and the adb server its
+  // The job keeps the serials it was started for, and the adb server its
   // device search used: a later search may move elsewhere.
   qvThreadInfo info;
-  JobSerial(info) = deviceName;
+  if (deviceNames.size() == 1) JobSerial(info) = deviceNames[0];
   std::shared_ptr<AdbServerHold> server = HoldAdbServer();
   auto worker = new qvThread2(info);
-  worker->SetOnRun([this, server](TThread* sender, const qvThreadInfo& threadInfo) mutable {
-    const UseAdbServer use(std::move(server));
-    RunInstallJob(sender, threadInfo);
-  });
+  if (deviceNames.size() == 1) {
+    worker->SetOnRun([this, server](TThread* sender, const qvThreadInfo& threadInfo) mutable {
+      const UseAdbServer use(std::move(server));
+      RunInstallJob(sender, threadInfo);
+    });
+  } else {
+    worker->SetOnRun([this, server, serials = deviceNames](TThread* sender, const qvThreadInfo&) {
+      const UseAdbServer use(server);
+      try {
+        InstallObbOnDevices(sender, serials);
+      } catch (...) {
+        ShowState(sender, this, L"安装失败");
+        Application.ShowMessage(L"安装失败。", MB_ICONWARNING | MB_OK);
+      }
+    });
+  }
   worker->FreeOnTerminate = true;
   if (!worker->Start()) {
     // No thread for the job (the system is out of them): it never ran, so it
@@ -68,9 +82,9 @@ void TfrmMainApk::RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo
   }
 }
 
-void TfrmMainApk::UploadAll(TThread* ASender, const std::wstring& serial, const std::wstring& obbId,
-                            const std::wstring& apkName, const std::wstring& apkPath, UploadProgress& progress,
-                            InstallReport& report) {
+void TfrmMainApk::UploadAll(TThread* ASender, TStatusWindow* window, const std::wstring& serial,
+                            const std::wstring& obbId, const std::wstring& apkName, const std::wstring& apkPath,
+                            UploadProgress& progress, InstallReport& report) {
   if (apkPath.empty()) {
     report.lines.push_back(MissingApkLine(apkName));
   } else if (IsLinkBelow(PackageFolder(), apkName)) {
@@ -83,27 +97,28 @@ void TfrmMainApk::UploadAll(TThread* ASender, const std::wstring& serial, const 
     if (!installed.succeeded) report.lines.push_back(ApkFailureLine(apkName, installed.adbSays));
   }
 
-  ShowState(ASender, this, L"正在创建目录,请耐心等待...");
+  ShowState(ASender, window, L"正在创建目录,请耐心等待...");
   int obbFailures = 0;
   std::wstring obbSays;
   if (!IsUsableObbId(obbId)) {
     report.lines.push_back(ObbIdChangedLine());  // the description changed after the button's check
   } else if (!IsNoObbMarker(obbId)) {
     MakeDeviceDirs(serial, L"Android/obb/" + obbId);
-    ShowState(ASender, this, L"正在上传数据包,请耐心等待...");
-    obbFailures = PushObbFiles(ASender, this, serial, obbId, true, &progress, &obbSays);
+    ShowState(ASender, window, L"正在上传数据包,请耐心等待...");
+    obbFailures = PushObbFiles(ASender, window, serial, obbId, true, &progress, &obbSays);
   }
   std::wstring treeSays;
-  const int treeFailures = PushSdcardTree(ASender, this, serial, &progress, &treeSays);
+  const int treeFailures = PushSdcardTree(ASender, window, serial, &progress, &treeSays);
   report.AddUploadFailures(obbFailures, obbSays, treeFailures, treeSays);
 }
 
-void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
+InstallReport TfrmMainApk::InstallOnDevice(TThread* ASender, TStatusWindow* window, const std::wstring& serial,
+                                           const std::wstring& askAbout, std::optional<UploadProgress>& progress) {
   const std::wstring packageFolder = PackageFolder();
   const std::wstring obbId = ReadObbId();
   InstallReport report;
 
-  ShowState(ASender, this, L"正在安装apk,请耐心等待...");
+  ShowState(ASender, window, L"正在安装apk,请耐心等待...");
   // An APK the package does not hold (or names outside its folder) was still
   // promised to the user: not installed, and the install has failed.
   const std::wstring apkName = ReadApkName();
@@ -112,11 +127,17 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
   // The whole upload is sized before its first byte: the bar's whole, and the
   // room the device needs. The APK counts when its install ends.
   const UploadSize size = MeasureUpload(packageFolder, apkSent, IsUsableObbId(obbId) && !IsNoObbMarker(obbId));
-  UploadProgress progress(this, size);
-  if (RoomOnDeviceOrAsk(serial, size, report)) {
-    UploadAll(ASender, serial, obbId, apkName, apkSent, progress, report);
+  progress.emplace(window, size);
+  if (RoomOnDeviceOrAsk(serial, size, report, askAbout)) {
+    UploadAll(ASender, window, serial, obbId, apkName, apkSent, *progress, report);
   }
-  progress.Finish(!report.failed());
+  progress->Finish(!report.failed());
+  return report;
+}
+
+void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
+  std::optional<UploadProgress> progress;
+  const InstallReport report = InstallOnDevice(ASender, this, serial, std::wstring(), progress);
 
   if (report.failed()) {
     ShowState(ASender, this, L"安装失败");
@@ -125,5 +146,22 @@ void TfrmMainApk::InstallObb(TThread* ASender, const std::wstring& serial) {
     ShowState(ASender, this, L"安装成功");
     Application.ShowMessage(L"安装成功。", MB_ICONINFORMATION | MB_OK);
   }
-  progress.Done();
+  progress->Done();
+}
+
+void TfrmMainApk::InstallObbOnDevices(TThread* ASender, const std::vector<std::wstring>& serials) {
+  const auto onDevice = [this](TThread* worker, TStatusWindow* window, const std::wstring& serial,
+                               std::optional<UploadProgress>& progress) {
+    return InstallOnDevice(worker, window, serial, DeviceLinePrefix(serial), progress).lines;
+  };
+  // One box, after the last device.
+  RunOnDevices(ASender, this, serials, onDevice, [this, ASender](const std::vector<DeviceOutcome>& outcomes) {
+    if (AllSucceeded(outcomes)) {
+      ShowState(ASender, this, L"安装成功");
+      Application.ShowMessage(SeveralDevicesBoxText(outcomes), MB_ICONINFORMATION | MB_OK);
+    } else {
+      ShowState(ASender, this, L"安装失败");
+      Application.ShowMessage(SeveralDevicesBoxText(outcomes), MB_ICONWARNING | MB_OK);
+    }
+  });
 }

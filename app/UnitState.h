@@ -1,9 +1,13 @@
 #pragma once
 // The progress window of the unattended mode; its timer starts the job.
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/InstallReport.h"
 #include "jobs/JobProgressView.h"
 #include "jobs/StatusWindow.h"
+#include "jobs/UploadProgress.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/ProgressBar.h"
@@ -26,6 +30,11 @@ class TfrmState : public TForm, public TStatusWindow {
   // The unattended job, run on a worker (UnitStateJob.cpp).
   void RunInstallJob(TThread* ASender, const qvThreadInfo& ThreadInfo);
   void InstallObb(TThread* ASender);
+  // The data onto one device, its texts and bar through window; the bar is
+  // finished, not yet done. askAbout begins the device's own questions.
+  InstallReport UploadToDevice(TThread* ASender, TStatusWindow* window, const std::wstring& serial,
+                               const std::wstring& obbId, const std::wstring& askAbout,
+                               std::optional<UploadProgress>& progress);
   void CloseWhenDone(TObject* Sender);
 
   // The job's label lblState; only on the UI thread.
@@ -33,6 +42,7 @@ class TfrmState : public TForm, public TStatusWindow {
   JobProgressView* JobProgress() override { return &progressView; }
 
  private:
-  std::wstring deviceName;
+  // The serials the job chose: none, one, or every ready device.
+  std::vector<std::wstring> deviceNames;
   JobProgressView progressView{*this, ProgressBar1};
 };

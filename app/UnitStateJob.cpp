@@ -2,10 +2,12 @@
 // upload the OBB files and the sdcard tree, open the tutorial, close.
 #include <windows.h>
 
+#include "app/DeviceBatch.h"
 #include "app/FailureReasons.h"
 #include "app/InstallReport.h"
 #include "app/PackageDescription.h"
 #include "app/PackageRules.h"
+#include "app/SeveralDevices.h"
 #include "app/UnitState.h"
 #include "bridge/AdbServer.h"
 #include "bridge/UnitAdb.h"
@@ -58,22 +60,45 @@ void TfrmState::RunInstallJob(TThread* ASender, const qvThreadInfo& /*ThreadInfo
 
 void TfrmState::CloseWhenDone(TObject* /*Sender*/) { Close(); }
 
+InstallReport TfrmState::UploadToDevice(TThread* ASender, TStatusWindow* window, const std::wstring& serial,
+                                        const std::wstring& obbId, const std::wstring& askAbout,
+                                        std::optional<UploadProgress>& progress) {
+  InstallReport report;
+  // The whole upload is sized before its first byte: the bar's whole, and the room the device needs.
+  const UploadSize size = MeasureUpload(PackageFolder(), std::wstring(), !IsNoObbMarker(obbId));
+  progress.emplace(window, size);
+  if (RoomOnDeviceOrAsk(serial, size, report, askAbout)) {
+    ShowState(ASender, window, L"正在创建数据包目录...");
+    int obbFailures = 0;
+    std::wstring obbSays, treeSays;
+    if (!IsNoObbMarker(obbId)) {
+      MakeDeviceDirs(serial, L"Android/obb/" + obbId);
+      ShowState(ASender, window, L"正在复制数据包到模拟器或手机...");
+      obbFailures = PushObbFiles(ASender, window, serial, obbId, false, &*progress, &obbSays);
+    }
+    const int treeFailures = PushSdcardTree(ASender, window, serial, &*progress, &treeSays);
+    report.AddUploadFailures(obbFailures, obbSays, treeFailures, treeSays);
+  }
+  progress->Finish(!report.failed());
+  return report;
+}
+
 void TfrmState::InstallObb(TThread* ASender) {
   for (;;) {
     ShowState(ASender, this, L"正在连接模拟器或手机...");
-    deviceName = AcquireDevice();
-    if (!deviceName.empty()) break;
+    deviceNames = AcquireDevices();
+    if (!deviceNames.empty()) break;
     ShowState(ASender, this, L"当前没有连接任何设备");
     // Closing the box, or a window that is gone, counts as Cancel. A device
     // that waits for the user's "allow", or is offline, is named.
     if (Application.ShowMessage(WithHint(kRetryText, WaitingDeviceLine()), MB_ICONWARNING | MB_OKCANCEL) != IDOK)
       return;
   }
-  // This job alone writes deviceName; the upload works on its own copy, on
-  // the adb server that found the device.
-  const std::wstring serial = deviceName;
+  // This job alone writes deviceNames; the upload works on its own copy, on
+  // the adb server that found the devices.
+  const std::vector<std::wstring> serials = deviceNames;
   const UseAdbServer server(HoldAdbServer());
-  ShowState(ASender, this, L"已成功连接上 " + serial);
+  ShowState(ASender, this, L"已成功连接上 " + (serials.size() == 1 ? serials[0] : AllDevicesRow(serials.size())));
 
   const std::wstring obbId = ReadObbId();
   // An id that would lead out of the OBB folder is refused like a missing one.
@@ -82,25 +107,22 @@ void TfrmState::InstallObb(TThread* ASender) {
     return;
   }
 
-  InstallReport report;
-  // The whole upload is sized before its first byte: the bar's whole, and the room the device needs.
-  const UploadSize size = MeasureUpload(PackageFolder(), std::wstring(), !IsNoObbMarker(obbId));
-  UploadProgress progress(this, size);
-  if (RoomOnDeviceOrAsk(serial, size, report)) {
-    ShowState(ASender, this, L"正在创建数据包目录...");
-    int obbFailures = 0;
-    std::wstring obbSays, treeSays;
-    if (!IsNoObbMarker(obbId)) {
-      MakeDeviceDirs(serial, L"Android/obb/" + obbId);
-      ShowState(ASender, this, L"正在复制数据包到模拟器或手机...");
-      obbFailures = PushObbFiles(ASender, this, serial, obbId, false, &progress, &obbSays);
-    }
-    const int treeFailures = PushSdcardTree(ASender, this, serial, &progress, &treeSays);
-    report.AddUploadFailures(obbFailures, obbSays, treeFailures, treeSays);
+  if (serials.size() == 1) {
+    std::optional<UploadProgress> progress;
+    const InstallReport report = UploadToDevice(ASender, this, serials[0], obbId, std::wstring(), progress);
+    ShowState(ASender, this, L"正在完成...");
+    if (report.failed()) Application.ShowMessage(FailureBoxText(report.lines), MB_ICONINFORMATION | MB_OK);
+    progress->Done();
+  } else {
+    // Every device at once; the one box after the last of them.
+    const auto onDevice = [this, &obbId](TThread* worker, TStatusWindow* window, const std::wstring& serial,
+                                         std::optional<UploadProgress>& progress) {
+      return UploadToDevice(worker, window, serial, obbId, DeviceLinePrefix(serial), progress).lines;
+    };
+    RunOnDevices(ASender, this, serials, onDevice, [this, ASender](const std::vector<DeviceOutcome>& outcomes) {
+      ShowState(ASender, this, L"正在完成...");
+      if (!AllSucceeded(outcomes)) Application.ShowMessage(SeveralDevicesBoxText(outcomes), MB_ICONINFORMATION | MB_OK);
+    });
   }
-  progress.Finish(!report.failed());
-  ShowState(ASender, this, L"正在完成...");
-  if (report.failed()) Application.ShowMessage(FailureBoxText(report.lines), MB_ICONINFORMATION | MB_OK);
-  progress.Done();
   ShowState(ASender, this, L"完成操作。");
 }

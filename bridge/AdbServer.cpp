@@ -84,7 +84,7 @@ Servers& TheServers() {
 }
 
 // The job's hold on this thread, if any.
-thread_local const AdbServerHold* threadHold = nullptr;
+thread_local std::shared_ptr<AdbServerHold> threadHold;
 
 // Our adb's own version from "adb version", which needs no server; asked
 // until it is known.
@@ -266,8 +266,10 @@ std::shared_ptr<AdbServerHold> HoldAdbServer() {
 }
 
 UseAdbServer::UseAdbServer(std::shared_ptr<AdbServerHold> hold) : hold_(std::move(hold)), outer_(threadHold) {
-  if (hold_) threadHold = hold_.get();
+  if (hold_) threadHold = hold_;
 }
+
+std::shared_ptr<AdbServerHold> ThisThreadsAdbServer() { return threadHold; }
 
 UseAdbServer::~UseAdbServer() {
   threadHold = outer_;

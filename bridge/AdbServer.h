@@ -59,8 +59,11 @@ class UseAdbServer {
 
  private:
   std::shared_ptr<AdbServerHold> hold_;
-  const AdbServerHold* outer_;
+  std::shared_ptr<AdbServerHold> outer_;
 };
+// The server this thread's adb runs use (see UseAdbServer); null for the last
+// decision's. Workers that serve a job take it on, so all its runs stay there.
+std::shared_ptr<AdbServerHold> ThisThreadsAdbServer();
 
 // The loopback devices that another version's server on the user's port
 // holds and that the connect step does not try by itself: attached to our

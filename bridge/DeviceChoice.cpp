@@ -2,6 +2,8 @@
 
 #include "support/qvString.h"
 
+std::wstring AllDevicesRow(size_t count) { return L"全部设备（" + std::to_wstring(count) + L" 台）"; }
+
 std::wstring SelectFromDeviceList(const std::wstring& deviceList, const DevicePicker& pick) {
   const std::vector<std::wstring> serials = SplitLines(deviceList);
   if (serials.size() == 1) {
@@ -18,12 +20,17 @@ std::wstring SelectFromDeviceList(const std::wstring& deviceList, const DevicePi
   return pick(serials);
 }
 
-std::wstring AcquireFromDeviceLists(const std::function<std::wstring()>& listDevices,
-                                    const std::function<void()>& connect, const DevicePicker& pick) {
-  std::wstring serial = SelectFromDeviceList(listDevices(), pick);
+std::vector<std::wstring> AcquireFromDeviceLists(const std::function<std::wstring()>& listDevices,
+                                                 const std::function<void()>& connect, const DevicePicker& pick) {
+  std::wstring list = listDevices();
+  std::wstring serial = SelectFromDeviceList(list, pick);
   if (serial.empty()) {
     connect();
-    serial = SelectFromDeviceList(listDevices(), pick);
+    list = listDevices();
+    serial = SelectFromDeviceList(list, pick);
   }
-  return serial == kPickerClosed ? std::wstring() : serial;
+  if (serial.empty() || serial == kPickerClosed) return {};
+  // Every device the picker showed: the list it was shown.
+  if (serial == kAllDevices) return SplitLines(list);
+  return {serial};
 }

@@ -70,7 +70,7 @@ void ConnectLocalEmulator(const std::vector<std::wstring>& listedSerials) {
 
 std::wstring SelectDevice() { return SelectFromDeviceList(ListDevices(), devicePicker); }
 
-std::wstring AcquireDevice() {
+std::vector<std::wstring> AcquireDevices() {
   // The emulator and its own adb server may have started since the last search.
   PrepareAdbServerForSearch();
   // The connect step leaves alone the emulators that the first list holds in

@@ -24,7 +24,9 @@ std::wstring ListDevices();
 // in any state) already holds is not attached again under its port.
 void ConnectLocalEmulator(const std::vector<std::wstring>& listedSerials);
 std::wstring SelectDevice();
-std::wstring AcquireDevice();
+// The devices chosen, in adb's order: none, the one ready device, the one
+// picked, or every ready device (the picker's last row).
+std::vector<std::wstring> AcquireDevices();
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder);
 void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath);
 // onPercent, when given, gets each higher percent that adb reports while the

@@ -1,5 +1,6 @@
 #pragma once
-// The device picker: one row per ready device; a click on a row chooses it.
+// The device picker: one row per ready device and, below them, one row for
+// every device; a click on a row chooses it.
 #include <string>
 #include <vector>
 
@@ -14,10 +15,17 @@ class TfrmSelectDrive : public TForm {
 
   void ListView1Click(TObject* Sender);
 
-  std::wstring deviceName;  // the clicked row's serial; empty until then
+  // The clicked row's serial, or kAllDevices (DeviceChoice.h) for the last
+  // row; empty until then.
+  std::wstring deviceName;
+  // One row per serial, then the row for all of them.
+  void AddDevices(const std::vector<std::wstring>& serials);
+
+ private:
+  int deviceRows = 0;
 };
 
 // Shows the picker modally on the UI thread (through the synchronous call when
-// called from a worker) and returns the clicked serial, or kPickerClosed (DeviceChoice.h)
-// when it was closed without a choice.
+// called from a worker) and returns the clicked serial, kAllDevices for the
+// last row, or kPickerClosed (DeviceChoice.h) when it was closed without a choice.
 std::wstring PickDevice(const std::vector<std::wstring>& serials);

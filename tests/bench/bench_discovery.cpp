@@ -1,9 +1,9 @@
 // The connect step with emulator discovery against the one it replaces, each
 // round both ways in turn, medians of the rounds (simulated adb):
-//   no device anywhere: AcquireDevice (both lists, the plain connect beside
+//   no device anywhere: AcquireDevices (both lists, the plain connect beside
 //     the port probe) beyond "adb devices" twice and one "adb connect
 //     127.0.0.1"; goal: at most one more adb run plus 300 ms
-//   one emulator listening on its own port: AcquireDevice until it returns
+//   one emulator listening on its own port: AcquireDevices until it returns
 //     that emulator, beyond the same; goal: at most two more adb runs
 // Under Wine a refused local connect fails at once; on Windows it takes about
 // a second, which the probe's fixed wait (200 ms) bounds.
@@ -77,13 +77,13 @@ int wmain() {
       RunAdb(ConnectCommand());
       RunAdb(DevicesCommand());
     }));
-    noDevice.push_back(bench::TimeSeconds([] { AcquireDevice(); }));
+    noDevice.push_back(bench::TimeSeconds([] { AcquireDevices(); }));
 
     package.scenario.emulatorPorts = {emulator.port()};
     package.Reset();
-    std::wstring got;
-    found.push_back(bench::TimeSeconds([&got] { got = AcquireDevice(); }));
-    allFound = allFound && got == serial;
+    std::vector<std::wstring> got;
+    found.push_back(bench::TimeSeconds([&got] { got = AcquireDevices(); }));
+    allFound = allFound && got == std::vector<std::wstring>{serial};
   }
 
   const double run = Median(adbRun), before = Median(today);

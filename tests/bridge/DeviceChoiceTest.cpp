@@ -26,6 +26,7 @@ TEST(SelectFromDeviceList, OneIsTakenNoneIsEmptySeveralAskThePicker) {
       {L"no device", L"", 0, L"", {}},
       {L"two, the second clicked", L"A\r\nB\r\n", 1, L"B", {{L"A", L"B"}}},
       {L"two, picker closed", L"A\r\nB\r\n", kClosed, L"-1", {{L"A", L"B"}}},
+      {L"two, the last row", L"A\r\nB\r\n", 2, kAllDevices, {{L"A", L"B"}}},
   };
   for (const Case& c : cases) {
     ScriptedPicker user;
@@ -33,6 +34,11 @@ TEST(SelectFromDeviceList, OneIsTakenNoneIsEmptySeveralAskThePicker) {
     EXPECT_EQ(SelectFromDeviceList(c.deviceList, user.Picker()), c.expected) << c.name;
     EXPECT_EQ(user.shown, c.shown) << c.name;
   }
+}
+
+TEST(AllDevicesRow, NamesTheCount) {
+  EXPECT_EQ(AllDevicesRow(2), L"全部设备（2 台）");
+  EXPECT_EQ(AllDevicesRow(20), L"全部设备（20 台）");
 }
 
 TEST(SelectFromDeviceList, WithoutAPickerSeveralDevicesAreAClosedPicker) {
@@ -45,28 +51,38 @@ TEST(AcquireFromDeviceLists, ConnectsOnlyWhenTheFirstLookFoundNoDevice) {
     const wchar_t* name;
     Serials looks;  // the device list text of each look, in order
     int clickedRow;
-    std::wstring expected;
+    Serials expected;
     Serials steps;  // what happened, in order
   };
   const Case cases[] = {
-      {L"one device", {L"emulator-5554\r\n"}, 0, L"emulator-5554", {L"look"}},
+      {L"one device", {L"emulator-5554\r\n"}, 0, {L"emulator-5554"}, {L"look"}},
       {L"none, then connect finds one",
        {L"", L"127.0.0.1:5555\r\n"},
        0,
-       L"127.0.0.1:5555",
+       {L"127.0.0.1:5555"},
        {L"look", L"connect", L"look"}},
-      {L"none, then none", {L"", L""}, 0, L"", {L"look", L"connect", L"look"}},
-      {L"two, one picked", {L"A\r\nB\r\n"}, 1, L"B", {L"look", L"pick A B"}},
-      {L"two, picker closed: no connect", {L"A\r\nB\r\n"}, kClosed, L"", {L"look", L"pick A B"}},
+      {L"none, then none", {L"", L""}, 0, {}, {L"look", L"connect", L"look"}},
+      {L"two, one picked", {L"A\r\nB\r\n"}, 1, {L"B"}, {L"look", L"pick A B"}},
+      {L"two, picker closed: no connect", {L"A\r\nB\r\n"}, kClosed, {}, {L"look", L"pick A B"}},
+      {L"three, the last row: all in adb's order",
+       {L"C\r\nA\r\nB\r\n"},
+       3,
+       {L"C", L"A", L"B"},
+       {L"look", L"pick C A B"}},
       {L"connect makes two ready: picker again",
        {L"", L"A\r\nB\r\n"},
        0,
-       L"A",
+       {L"A"},
+       {L"look", L"connect", L"look", L"pick A B"}},
+      {L"connect makes two ready, the last row: both",
+       {L"", L"A\r\nB\r\n"},
+       2,
+       {L"A", L"B"},
        {L"look", L"connect", L"look", L"pick A B"}},
       {L"connect makes two ready, picker closed",
        {L"", L"A\r\nB\r\n"},
        kClosed,
-       L"",
+       {},
        {L"look", L"connect", L"look", L"pick A B"}},
   };
   for (const Case& c : cases) {
@@ -75,7 +91,7 @@ TEST(AcquireFromDeviceLists, ConnectsOnlyWhenTheFirstLookFoundNoDevice) {
     ScriptedPicker user;
     user.clickedRow = c.clickedRow;
     const DevicePicker pick = user.Picker();
-    const std::wstring serial = AcquireFromDeviceLists(
+    const Serials serials = AcquireFromDeviceLists(
         [&] {
           steps.push_back(L"look");
           return looks < c.looks.size() ? c.looks[looks++] : std::wstring();
@@ -89,20 +105,20 @@ TEST(AcquireFromDeviceLists, ConnectsOnlyWhenTheFirstLookFoundNoDevice) {
           steps.push_back(step);
           return pick(serials);
         });
-    EXPECT_EQ(serial, c.expected) << c.name;
+    EXPECT_EQ(serials, c.expected) << c.name;
     EXPECT_EQ(steps, c.steps) << c.name;
   }
 }
 
 TEST(AcquireFromDeviceLists, WithoutAPickerSeveralDevicesGiveNoDeviceAndNoConnect) {
   Serials steps;
-  const std::wstring serial = AcquireFromDeviceLists(
+  const Serials serials = AcquireFromDeviceLists(
       [&] {
         steps.push_back(L"look");
         return std::wstring(L"A\r\nB\r\n");
       },
       [&] { steps.push_back(L"connect"); }, nullptr);
-  EXPECT_EQ(serial, L"");
+  EXPECT_TRUE(serials.empty());
   EXPECT_EQ(steps, (Serials{L"look"}));
 }
 

@@ -59,7 +59,7 @@ TEST_F(DevicesTest, OneReadyDeviceNeedsNoPickerAndNoConnect) {
   scenario.daemonRunning = false;
   scenario.lineEnd = L"\r\r\n";
   Devices({{L"emulator-5554", L"device"}, {L"old", L"offline"}});
-  EXPECT_EQ(AcquireDevice(), L"emulator-5554");
+  EXPECT_EQ(AcquireDevices(), std::vector<std::wstring>{L"emulator-5554"});
   EXPECT_EQ(Commands(), (std::vector<Args>{kDevices}));
   EXPECT_TRUE(picker.shown.empty());
 }
@@ -67,7 +67,7 @@ TEST_F(DevicesTest, OneReadyDeviceNeedsNoPickerAndNoConnect) {
 TEST_F(DevicesTest, NoDeviceTriesTheLocalEmulatorOnce) {
   scenario.connect = fakeadb::ConnectResult::Appears;
   Devices({});
-  EXPECT_EQ(AcquireDevice(), L"127.0.0.1:5555");
+  EXPECT_EQ(AcquireDevices(), std::vector<std::wstring>{L"127.0.0.1:5555"});
   EXPECT_EQ(OwnCommands(), (std::vector<Args>{kDevices, kConnect, kDevices}));
 }
 
@@ -88,7 +88,7 @@ TEST_F(DevicesTest, AnEmulatorOnItsOwnPortIsFoundWithNothingTyped) {
   scenario.emulatorPorts = {emulator.port()};
   Devices({});
   const std::wstring serial = L"127.0.0.1:" + std::to_wstring(emulator.port());
-  EXPECT_EQ(AcquireDevice(), serial);
+  EXPECT_EQ(AcquireDevices(), std::vector<std::wstring>{serial});
   ExpectConnectsBetweenLists(OwnCommands(), {kConnect, ConnectTo(emulator.port())});
   // A port that refuses gets no adb run: of the table's dozens, only the
   // few that another test may hold open besides ours.
@@ -98,7 +98,7 @@ TEST_F(DevicesTest, AnEmulatorOnItsOwnPortIsFoundWithNothingTyped) {
   EXPECT_TRUE(picker.shown.empty());
   // Found again next time: adb keeps it attached, so no connect at all.
   const size_t runs = Commands().size();
-  EXPECT_EQ(AcquireDevice(), serial);
+  EXPECT_EQ(AcquireDevices(), std::vector<std::wstring>{serial});
   EXPECT_EQ(Commands().size(), runs + 1);
 }
 
@@ -114,7 +114,7 @@ TEST_F(DevicesTest, TwoEmulatorsAreBothOfferedInAdbsOrder) {
   std::vector<std::wstring> serials = {L"127.0.0.1:5555", L"127.0.0.1:" + std::to_wstring(first.port()),
                                        L"127.0.0.1:" + std::to_wstring(second.port())};
   std::sort(serials.begin(), serials.end());
-  EXPECT_EQ(AcquireDevice(), serials[2]);
+  EXPECT_EQ(AcquireDevices(), std::vector<std::wstring>{serials[2]});
   ASSERT_EQ(picker.shown.size(), 1u);
   EXPECT_EQ(picker.shown[0], serials);
   ExpectConnectsBetweenLists(OwnCommands(), {kConnect, ConnectTo(first.port()), ConnectTo(second.port())});
@@ -129,7 +129,7 @@ TEST_F(DevicesTest, APortThatNeverAnswersHoldsUpNoOther) {
   scenario.emulatorPorts = {emulator.port()};
   Devices({});
   const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(AcquireDevice(), L"127.0.0.1:" + std::to_wstring(emulator.port()));
+  EXPECT_EQ(AcquireDevices(), std::vector<std::wstring>{L"127.0.0.1:" + std::to_wstring(emulator.port())});
   // adb's own wait for the silent port, once, and not one after another.
   const ULONGLONG took = GetTickCount64() - start;
   EXPECT_GE(took, 3000u);
@@ -142,12 +142,12 @@ TEST_F(DevicesTest, APortThatNeverAnswersHoldsUpNoOther) {
 // attaching its port as well would offer one emulator twice once it is up.
 void DevicesTest::ExpectBootingEmulatorFoundOnce(const std::wstring& serial, int port) {
   Devices({{serial, L"offline"}});
-  EXPECT_EQ(AcquireDevice(), L"");
+  EXPECT_TRUE(AcquireDevices().empty());
   for (const auto& c : Commands()) {
     EXPECT_NE(c, (port == 5555 ? kConnect : ConnectTo(port))) << "attached twice";
   }
   Devices({{serial, L"device"}});  // booted
-  EXPECT_EQ(AcquireDevice(), serial);
+  EXPECT_EQ(AcquireDevices(), std::vector<std::wstring>{serial});
   EXPECT_TRUE(picker.shown.empty());
 }
 
@@ -167,7 +167,7 @@ TEST_F(DevicesTest, DevicesNotReadyAreNeverOffered) {
   scenario.connect = fakeadb::ConnectResult::Fails;
   Devices({{L"A", L"unauthorized"}, {L"B", L"offline"}, {L"mydevice7", L"offline"}});
   EXPECT_EQ(ListDevices(), L"");
-  EXPECT_EQ(AcquireDevice(), L"");
+  EXPECT_TRUE(AcquireDevices().empty());
   EXPECT_EQ(OwnCommands(), (std::vector<Args>{kDevices, kDevices, kConnect, kDevices}));
   EXPECT_TRUE(picker.shown.empty());
 }
@@ -176,7 +176,7 @@ TEST_F(DevicesTest, TwoDevicesAskThePicker) {
   Devices({{L"device01", L"device"}, {L"emulator-5556", L"device"}});
   EXPECT_EQ(ListDevices(), L"device01\r\nemulator-5556\r\n");
   picker.clickedRow = 1;
-  EXPECT_EQ(AcquireDevice(), L"emulator-5556");
+  EXPECT_EQ(AcquireDevices(), std::vector<std::wstring>{L"emulator-5556"});
   ASSERT_EQ(picker.shown.size(), 1u);
   EXPECT_EQ(picker.shown[0], (Args{L"device01", L"emulator-5556"}));
 }
@@ -186,13 +186,13 @@ TEST_F(DevicesTest, ClosedPickerGivesNoDeviceAndNoConnect) {
   Devices({{L"A", L"device"}, {L"B", L"device"}});
   picker.clickedRow = -1;
   EXPECT_EQ(SelectDevice(), L"-1");
-  EXPECT_EQ(AcquireDevice(), L"");
+  EXPECT_TRUE(AcquireDevices().empty());
   EXPECT_EQ(Commands(), (std::vector<Args>{kDevices, kDevices}));
 }
 
 TEST_F(DevicesTest, MissingAdbMeansNoDevice) {
   DeleteFileW(AdbPath.c_str());
-  EXPECT_EQ(AcquireDevice(), L"");
+  EXPECT_TRUE(AcquireDevices().empty());
   EXPECT_TRUE(picker.shown.empty());
 }
 

@@ -95,7 +95,8 @@ bool AnswerMessageBox(const MessageBoxInfo& box, int buttonId);
 
 // Rows of a report-view list (one text per column), read across processes.
 std::vector<std::vector<std::wstring>> ReadListRows(HWND list);
-// Clicks a row with the mouse (so that NM_CLICK fires as for a user).
+// Clicks a row with the mouse (so that NM_CLICK fires as for a user); a
+// negative row counts from the end (-1: the last row).
 bool PickListRow(HWND list, int row);
 
 // The ids of the running processes started from exactly that program file

@@ -115,6 +115,12 @@ TEST_F(SampleWindow, ReadsListRowsAndPicksOneWithTheMouse) {
       << "NM_CLICK did not arrive: " << drive::ReadText(label_);
   ASSERT_TRUE(drive::PickListRow(list, 2));
   EXPECT_TRUE(drive::WaitText(label_, L"点了 第三台", kWaitMs)) << drive::ReadText(label_);
+  // Counted from the end: -1 is the last row, -3 the first; none before it.
+  ASSERT_TRUE(drive::PickListRow(list, -3));
+  EXPECT_TRUE(drive::WaitText(label_, L"点了 emulator-5554", kWaitMs)) << drive::ReadText(label_);
+  ASSERT_TRUE(drive::PickListRow(list, -1));
+  EXPECT_TRUE(drive::WaitText(label_, L"点了 第三台", kWaitMs)) << drive::ReadText(label_);
+  EXPECT_FALSE(drive::PickListRow(list, -4));
 }
 
 TEST_F(SampleWindow, CloseBoxEndsTheProgramAndItsExitCodeIsRead) {

@@ -58,6 +58,8 @@ bool PickListRow(HWND list, int row) {
   if (!process) return false;
   RemoteBuffer remote(process.get(), sizeof(RECT));
   if (!remote) return false;
+  if (row < 0) row += static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  if (row < 0) return false;
   SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
   RECT rect{};
   rect.left = LVIR_LABEL;

@@ -20,7 +20,7 @@ const wchar_t kUsage[] =
     L"  click CAPTION BUTTON-TEXT  press a button\n"
     L"  type CAPTION ID TEXT       set an edit's text\n"
     L"  rows CAPTION ID            rows of a list view, cells separated by TAB\n"
-    L"  pick CAPTION ID ROW        click a list row (0 = first)\n"
+    L"  pick CAPTION ID ROW        click a list row (0 = first, -1 = last)\n"
     L"  progress CAPTION           position and upper end of the window's progress bar\n"
     L"  close CAPTION              press the close box\n"
     L"  shot CAPTION FILE.png      screenshot of a window (CAPTION - : the screen)\n"

@@ -80,7 +80,9 @@ TEST_F(UnattendedJob, TakesOnlyFilesWhoseNamesEndInObb) {
   ASSERT_TRUE(LayOutJobPackage(package));
   for (const wchar_t* name : {L"main.obb_old", L"patch.obbx"}) ASSERT_TRUE(package.WriteFile(name, "stale"));
   Start();
-  EXPECT_NE(WaitTutorial(kJobWaitMs), nullptr);  // closed by the fixture, before the next test looks for one
+  // Its viewer, so that the end of this test closes it: one that came later
+  // would be taken for the next test's.
+  EXPECT_NE(WaitTutorial(kJobWaitMs), nullptr);
   EXPECT_EQ(WaitExit(), 0);
   EXPECT_EQ(JobPackageNotArrived(package), "");
   EXPECT_EQ(Pushes(), JobPackagePushes());

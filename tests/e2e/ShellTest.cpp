@@ -258,7 +258,8 @@ TEST_F(Shell, TwoEmulatorsAreBothOfferedInAdbsOrder) {
   std::sort(serials.begin(), serials.end());
   const HWND list = drive::FindControl(picker, L"SysListView32", L"");
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(drive::ReadListRows(list), (std::vector<std::vector<std::wstring>>{{serials[0]}, {serials[1]}}));
+  EXPECT_EQ(drive::ReadListRows(list),
+            (std::vector<std::vector<std::wstring>>{{serials[0]}, {serials[1]}, {harness::AllDevicesRowText(2)}}));
   ASSERT_TRUE(drive::PickListRow(list, 1));
   const HWND main = WaitMain();
   ASSERT_NE(main, nullptr);
@@ -300,7 +301,9 @@ TEST_F(Picker, ClosingItLeavesNoDeviceAndTriesNoConnect) {
   ASSERT_NE(picker, nullptr);
   const HWND list = drive::FindControl(picker, L"SysListView32", L"");
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(drive::ReadListRows(list), (std::vector<std::vector<std::wstring>>{{kSerial}, {L"R58M123"}}));
+  // The devices in adb's order, then the row for both.
+  EXPECT_EQ(drive::ReadListRows(list),
+            (std::vector<std::vector<std::wstring>>{{kSerial}, {L"R58M123"}, {harness::AllDevicesRowText(2)}}));
   EXPECT_TRUE(harness::SaveScreenshot(picker, L"device-picker"));
   ASSERT_TRUE(drive::CloseWindow(picker));
   const HWND main = WaitMain();

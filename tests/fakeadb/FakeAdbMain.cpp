@@ -32,6 +32,8 @@ struct ScenarioData {
   std::vector<std::pair<std::wstring, std::wstring>> pushErrors;  // local file name, adb's error
   std::vector<std::pair<std::wstring, std::wstring>> free;        // "SERIAL\tMOUNT", free bytes
   std::vector<std::wstring> failingPushes;
+  std::vector<std::wstring> refusing;               // serials that refuse every push
+  std::vector<std::pair<std::wstring, long>> gone;  // serial, pushes after which it is gone
   bool daemonRunning = false;
   std::wstring eol = L"\r\n";
   std::vector<std::wstring> script;
@@ -94,7 +96,12 @@ ScenarioData LoadScenario(const std::wstring& exeFolder) {
       if (f.size() > 2) s.free.emplace_back(f[0] + L"\t" + f[1], f[2]);
     } else if (key == L"pushfail")
       s.failingPushes.push_back(UnescapeField(raw));
-    else if (key == L"daemon")
+    else if (key == L"refuse")
+      s.refusing.push_back(UnescapeField(raw));
+    else if (key == L"gone") {
+      const auto f = SplitFields(raw);
+      if (f.size() > 1) s.gone.emplace_back(f[0], std::wcstol(f[1].c_str(), nullptr, 10));
+    } else if (key == L"daemon")
       s.daemonRunning = raw == L"running";
     else if (key == L"eol")
       s.eol = UnescapeField(raw);
@@ -152,6 +159,16 @@ class FakeAdb {
   void StartServer();
   std::vector<std::pair<std::wstring, std::wstring>> Devices();
   long PushesDone();
+  // The pushes that reached one device, for a device that goes away alone.
+  std::wstring DevicePushesFile(const std::wstring& serial) const {
+    return s_.stateFolder + L"pushes-" + StorageName(serial);
+  }
+  bool Gone(const std::wstring& serial) {
+    for (const auto& [s, after] : s_.gone)
+      if (s == serial && std::strtol(harness::ReadAll(DevicePushesFile(serial)).c_str(), nullptr, 10) >= after)
+        return true;
+    return false;
+  }
   bool CopyToDevice(const std::wstring& local, const std::wstring& host, const std::wstring& remote);
   int ChooseDevice(std::wstring& serial);
   std::wstring ConnectedMark(const std::wstring& port) const { return s_.stateFolder + L"connected-" + port; }
@@ -307,6 +324,7 @@ std::vector<std::pair<std::wstring, std::wstring>> FakeAdb::Devices() {
   }
   std::sort(attached.begin(), attached.end());
   for (const auto& serial : attached) list.emplace_back(serial, L"device");
+  list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& d) { return Gone(d.first); }), list.end());
   return list;
 }
 
@@ -589,6 +607,7 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
     else {
       for (const auto& f : s_.failingPushes)
         if (f == name) why = L"Permission denied";
+      if (std::find(s_.refusing.begin(), s_.refusing.end(), serial) != s_.refusing.end()) why = L"Permission denied";
     }
     if (why.empty()) {
       MakeParents(serial, parts);
@@ -598,6 +617,14 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
     }
     if (why.empty() && s_.vanishAfter >= 0) {
       harness::WriteAll(s_.stateFolder + L"pushes", std::to_string(PushesDone() + 1));
+    }
+    // Pushes to one device come one after the other, so its count needs no lock.
+    if (why.empty()) {
+      for (const auto& [s, after] : s_.gone) {
+        if (s != serial) continue;
+        const long done = std::strtol(harness::ReadAll(DevicePushesFile(serial)).c_str(), nullptr, 10);
+        harness::WriteAll(DevicePushesFile(serial), std::to_string(done + 1));
+      }
     }
     // The summary comes first, also when the copy failed.
     Out(summary);

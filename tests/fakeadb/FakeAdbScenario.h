@@ -27,6 +27,9 @@ struct Device {
   bool hasGame = false;            // the game is installed already
   // What df reports free on /sdcard and /data; -1: 20 GB of 25.
   long long sdcardFree = -1, dataFree = -1;
+  bool refusesPushes = false;  // every push to it fails with "Permission denied"
+  // From this many pushes that reached it on, this device alone is gone. -1: never.
+  long goneAfterPushes = -1;
 };
 
 enum class ConnectResult { Nothing, Appears, Fails };
@@ -151,6 +154,9 @@ inline void Scenario::Write(const std::wstring& scenarioFile) const {
     if (d.sdcardFree >= 0)
       text += L"free=" + EscapeField(d.serial) + L"\t/sdcard\t" + std::to_wstring(d.sdcardFree) + L"\n";
     if (d.dataFree >= 0) text += L"free=" + EscapeField(d.serial) + L"\t/data\t" + std::to_wstring(d.dataFree) + L"\n";
+    if (d.refusesPushes) text += L"refuse=" + EscapeField(d.serial) + L"\n";
+    if (d.goneAfterPushes >= 0)
+      text += L"gone=" + EscapeField(d.serial) + L"\t" + std::to_wstring(d.goneAfterPushes) + L"\n";
   }
   text += std::wstring(L"daemon=") + (daemonRunning ? L"running" : L"stopped") + L"\n";
   text += L"eol=" + EscapeField(lineEnd) + L"\n";

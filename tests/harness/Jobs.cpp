@@ -70,6 +70,24 @@ Verdict RunUnattended(const PackageFolder& package, DWORD timeoutMs) {
   return verdict;
 }
 
+HWND WaitPickerList(const TarvelRun& run, size_t rows, HWND* picker, DWORD timeoutMs) {
+  const HWND window = run.WaitWindow(kPickerCaption, timeoutMs);
+  if (picker) *picker = window;
+  const HWND list = window ? drive::FindControl(window, L"SysListView32", L"") : nullptr;
+  if (!list) return nullptr;
+  for (int i = 0; i < 250; ++i) {
+    if (drive::ReadListRows(list).size() >= rows) return list;
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+bool PickDeviceRow(const TarvelRun& run, size_t rows, int row, DWORD timeoutMs) {
+  const HWND list = WaitPickerList(run, rows, nullptr, timeoutMs);
+  return list && drive::PickListRow(list, row) &&
+         drive::WaitNoTopWindow({kPickerCaption, false, L"", run.id()}, kWindowWaitMs);
+}
+
 HWND JobLabel(HWND window) {
   HWND found = nullptr;
   LONG top = LONG_MAX;

@@ -57,6 +57,13 @@ class InteractiveJob {
 // lower one holds the connection state).
 HWND JobLabel(HWND window);
 
+// The device picker of this run once its list holds rows rows, and that
+// list; nullptr when it did not come.
+HWND WaitPickerList(const TarvelRun& run, size_t rows, HWND* picker = nullptr, DWORD timeoutMs = kWindowWaitMs);
+// Clicks a row of the picker once it lists rows rows (-1: its last row,
+// every device) and waits for the picker to go.
+bool PickDeviceRow(const TarvelRun& run, size_t rows, int row, DWORD timeoutMs = kWindowWaitMs);
+
 // Tarvel started with an argument; runs to its end, answering the failure
 // box when it comes. Success: no box, exit code 0.
 Verdict RunUnattended(const PackageFolder& package, DWORD timeoutMs = kJobWaitMs);

@@ -35,6 +35,15 @@ inline constexpr wchar_t kRetry[] =
     L"连接到手机/模拟器失败，请确保已经连接到设备，然后点确定继续。\r\n\r\n"
     L"注意:如果无法连接模拟器,请确保已打开模拟器,然后再确定继续。";
 
+// The picker's last row, every listed device: "全部设备（3 台）".
+inline std::wstring AllDevicesRowText(size_t count) { return L"全部设备（" + std::to_wstring(count) + L" 台）"; }
+// After a job label's text while several devices install: "[1/3 台]".
+inline std::wstring DevicesDoneText(size_t done, size_t count) {
+  return L"[" + std::to_wstring(done) + L"/" + std::to_wstring(count) + L" 台]";
+}
+// What the one box of several devices says of those that succeeded.
+inline std::wstring OthersSucceededText(size_t count) { return L"其余 " + std::to_wstring(count) + L" 台已安装成功。"; }
+
 // The id dialog's question.
 inline constexpr wchar_t kObbQuestion[] = L"请选择您要保存的Obb文件目录";
 

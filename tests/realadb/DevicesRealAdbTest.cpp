@@ -23,7 +23,7 @@ TEST_F(DevicesRealAdbTest, OnlyTheReadyDeviceIsOffered) {
   EXPECT_NE(raw.find(phone.serial + L"\tdevice\r\n"), std::wstring::npos) << WideToUtf8(raw);
 
   EXPECT_EQ(ListDevices(), phone.serial + L"\r\n");
-  EXPECT_EQ(AcquireDevice(), phone.serial);
+  EXPECT_EQ(AcquireDevices(), std::vector<std::wstring>{phone.serial});
   // One ready device: no connect attempt, so the list is unchanged.
   EXPECT_EQ(RunAdb(L"adb devices").find(L"127.0.0.1:5555"), std::wstring::npos);
 }

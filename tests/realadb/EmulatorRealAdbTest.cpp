@@ -11,7 +11,7 @@ TEST_F(EmulatorRealAdbTest, AcquireDeviceConnectsTheLocalEmulator) {
   const SimDevice emulator = Sim("emulator");
   ASSERT_EQ(emulator.serial, L"127.0.0.1:5555");
   EXPECT_EQ(ListDevices(), L"");
-  EXPECT_EQ(AcquireDevice(), L"127.0.0.1:5555");
+  EXPECT_EQ(AcquireDevices(), std::vector<std::wstring>{L"127.0.0.1:5555"});
 
   // The attached emulator takes folders and files like any device.
   MakeDeviceDirs(L"127.0.0.1:5555", L"Android/obb/com.example.game");

@@ -135,7 +135,7 @@ void RealAdbTest::SetUp() {
   AdbPath = Env("TARVEL_REAL_ADB");
   ASSERT_FALSE(AdbPath.empty()) << "TARVEL_REAL_ADB is not set: run through tests/realadb/run_tests.py";
   // Each test judges only the requests made while it ran.
-  for (const char* name : {"PHONE", "MODERN", "LOCKED", "FLAKY", "EMULATOR", "NOX", "EXOTIC"}) {
+  for (const char* name : {"PHONE", "MODERN", "LOCKED", "FLAKY", "EMULATOR", "NOX", "EXOTIC", "FIRST", "SECOND"}) {
     const SimDevice device{L"", L"", Env(std::string("TARVEL_SIM_") + name + "_LOG")};
     if (!device.log.empty()) logStart.emplace_back(device.log, LogSize(device));
   }

@@ -17,13 +17,16 @@ RealAdbJobTest::RealAdbJobTest(const char* name) : simName(name), package(L"real
 void RealAdbJobTest::SetUp() {
   RealAdbTest::SetUp();
   device = Sim(simName);
-  // The same device serves every test: each starts from shared storage
-  // as a new phone has it, so what it finds there is its own job's.
+  // The same device serves every test.
+  FreshSharedStorage(device);
+  ASSERT_TRUE(LayOutWithRealAdb());
+}
+
+void RealAdbJobTest::FreshSharedStorage(const SimDevice& device) {
   harness::RemoveTree(HostPath(device, L"/sdcard") + L"\\");
   for (const wchar_t* folder : {L"\\Android\\obb", L"\\Android\\data", L"\\Download"}) {
     harness::ForceFolder(device.storage + L"\\sdcard" + folder);
   }
-  ASSERT_TRUE(LayOutWithRealAdb());
 }
 
 bool RealAdbJobTest::LayOutWithRealAdb() {

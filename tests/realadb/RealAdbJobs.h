@@ -14,6 +14,8 @@ class RealAdbJobTest : public RealAdbTest {
   ~RealAdbJobTest() override { CloseTutorial(); }
 
   void SetUp() override;
+  // Shared storage as a new phone has it, so what a test finds there is its own job's.
+  static void FreshSharedStorage(const SimDevice& device);
 
   // The job tests' package (OBB files, a tree with Chinese, hidden and
   // hostile names, empty folders, the tutorial), with a real APK under a
