@@ -67,7 +67,7 @@ TEST_F(ServerChoiceTest, EachDeviceSearchAsksAgainAndAJobKeepsItsServer) {
   const int userPort = FreePort();
   ASSERT_NE(userPort, 0);
   SetUserPort(userPort);
-  AcquireDevice();
+  AcquireDevices();
   EXPECT_EQ(PortOfRun(), userPort) << "nothing there: as adb would";
   std::shared_ptr<AdbServerHold> firstJob = HoldAdbServer();
 
@@ -76,7 +76,7 @@ TEST_F(ServerChoiceTest, EachDeviceSearchAsksAgainAndAJobKeepsItsServer) {
       userPort);
   ASSERT_EQ(other->port(), userPort);
   EXPECT_EQ(PortOfRun(), userPort) << "decided at the search, not at every run";
-  AcquireDevice();
+  AcquireDevices();
   const int own = PortOfRun();
   EXPECT_TRUE(IsOurPort(own)) << own;
   EXPECT_EQ(PortOfJob(firstJob), userPort) << "the running job stays with the server that knows its device";
@@ -86,13 +86,13 @@ TEST_F(ServerChoiceTest, EachDeviceSearchAsksAgainAndAJobKeepsItsServer) {
 
   // Nothing changed: the next search keeps the decision and asks the port only.
   const int versionAsked = other->Asked("host:version");
-  AcquireDevice();
+  AcquireDevices();
   EXPECT_EQ(PortOfRun(), own);
   EXPECT_EQ(other->Asked("host:version"), versionAsked + 1);
   EXPECT_EQ(other->Asked("host:kill"), 0);
 
   other.reset();
-  AcquireDevice();
+  AcquireDevices();
   EXPECT_EQ(PortOfRun(), userPort) << "the other server is gone: the user's port again";
   EXPECT_EQ(PortOfJob(secondJob), own);
 }
@@ -106,13 +106,13 @@ TEST_F(ServerChoiceTest, OurServerThatCannotStartMovesToTheNextPortOnce) {
   WriteScenario();
   SetUserPort(other.port());
   const auto& ours = PrivateAdbServerPorts();
-  AcquireDevice();
+  AcquireDevices();
   EXPECT_EQ(PortOfRun(), ours[1]);
   int devicesRuns = 0;
   for (const auto& command : Commands()) devicesRuns += !command.empty() && command[0] == L"devices";
   EXPECT_GE(devicesRuns, 2) << "the first list again on the next port";
   // It keeps failing: one port further per search, and then it stays.
-  for (size_t i = 2; i < ours.size() + 2; ++i) AcquireDevice();
+  for (size_t i = 2; i < ours.size() + 2; ++i) AcquireDevices();
   EXPECT_EQ(PortOfRun(), ours.back());
   EXPECT_EQ(other.Asked("host:kill"), 0);
 }
@@ -131,17 +131,17 @@ TEST_F(ServerChoiceTest, OurPrivateServerEndsWithTheLastInstanceThatUsesIt) {
   };
 
   SetUserPort(other.port());
-  AcquireDevice();
+  AcquireDevices();
   EXPECT_EQ(PortOfRun(), own) << "our version's server there is shared";
   {
     // Another instance of the program uses it too.
     const UniqueHandle anotherInstance(CreateMutexW(nullptr, FALSE, L"Global\\Tarvel.AdbServer.15037"));
     SetUserPort(FreePort());
-    AcquireDevice();
+    AcquireDevices();
     EXPECT_EQ(kills(), 0);
   }
   SetUserPort(other.port());
-  AcquireDevice();
+  AcquireDevices();
   EXPECT_EQ(PortOfRun(), own);
   EndOurAdbServers(5000);
   EXPECT_EQ(kills(), 1);
@@ -194,7 +194,7 @@ TEST_F(ServerChoiceTest, AKillServerThatHangsHoldsTheEndNoLongerThanItsWait) {
   scenario.onCommand = {{L"kill-server", L"sleep:6000"}};
   WriteScenario();
   SetUserPort(other.port());
-  AcquireDevice();
+  AcquireDevices();
   ASSERT_EQ(PortOfRun(), own);
   const auto start = std::chrono::steady_clock::now();
   EndOurAdbServers(1000);
