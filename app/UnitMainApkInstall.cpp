@@ -68,7 +68,11 @@ void TfrmMainApk::UploadAll(TThread* ASender, const std::wstring& serial, const 
     progress.BeginFile(apkPath);
     const AdbResult installed = InstallApkResult(serial, apkPath);
     progress.EndFile(installed.succeeded);
-    if (!installed.succeeded) report.lines.push_back(ApkFailureLine(apkName, installed.adbSays));
+    if (installed.copyFailed) {
+      report.lines.push_back(ApkCopyFailureLine(apkName, installed.copyFolder));
+    } else if (!installed.succeeded) {
+      report.lines.push_back(ApkFailureLine(apkName, installed.adbSays));
+    }
   }
 
   ShowState(ASender, this, L"正在创建目录,请耐心等待...");

@@ -9,6 +9,7 @@
 #include "bridge/AdbRunner.h"
 #include "bridge/AdbWords.h"
 #include "bridge/DeviceChoice.h"
+#include "bridge/DeviceSpace.h"
 
 extern std::wstring AdbPath;  // package folder + "adb.exe", set before any window exists
 
@@ -44,6 +45,9 @@ AdbResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPa
 std::vector<DeviceState> ListDeviceStates();
 // The bytes free on the device's filesystem of that folder; -1 when unknown.
 long long DeviceFreeBytes(const std::wstring& serial, const std::wstring& deviceFolder);
+// The room of /sdcard and /data, each only when asked for; both from one run
+// of df when both are (so that the figures of one filesystem are equal).
+DeviceRoom DeviceRoomFor(const std::wstring& serial, bool sdcard, bool data);
 int CountFiles(const std::wstring& folder);
 // The files CountFiles counts and their bytes, in one walk (the progress bar's
 // sizing, which then needs no count of its own).

@@ -27,6 +27,10 @@ struct Device {
   bool hasGame = false;            // the game is installed already
   // What df reports free on /sdcard and /data; -1: 20 GB of 25.
   long long sdcardFree = -1, dataFree = -1;
+  // Bytes the running device writes between two runs of df (each run shows
+  // that much less free on both than the one before; one run shows both at
+  // the same moment); 0: none.
+  long long dfDrift = 0;
 };
 
 enum class ConnectResult { Nothing, Appears, Fails };
@@ -151,6 +155,7 @@ inline void Scenario::Write(const std::wstring& scenarioFile) const {
     if (d.sdcardFree >= 0)
       text += L"free=" + EscapeField(d.serial) + L"\t/sdcard\t" + std::to_wstring(d.sdcardFree) + L"\n";
     if (d.dataFree >= 0) text += L"free=" + EscapeField(d.serial) + L"\t/data\t" + std::to_wstring(d.dataFree) + L"\n";
+    if (d.dfDrift > 0) text += L"dfdrift=" + EscapeField(d.serial) + L"\t" + std::to_wstring(d.dfDrift) + L"\n";
   }
   text += std::wstring(L"daemon=") + (daemonRunning ? L"running" : L"stopped") + L"\n";
   text += L"eol=" + EscapeField(lineEnd) + L"\n";
