@@ -398,7 +398,7 @@ long long DeviceFreeBytes(const std::wstring& serial, const std::wstring& device
 DeviceRoom DeviceRoomFor(const std::wstring& serial, bool sdcard, bool data) {
   DeviceRoom room;
   if (sdcard && data) {
-    if (RoomFromOneRun(RunAdb(DfCommand(serial, {L"/sdcard", L"/data"})), room)) return room;
+    if (RoomFromOneRun(RunAdb(DfCommand(serial, std::vector<std::wstring>{L"/sdcard", L"/data"})), room)) return room;
     // One of them failed in that run: each by itself.
     return RoomFromTwoRuns(RunAdb(DfCommand(serial, L"/sdcard")), RunAdb(DfCommand(serial, L"/data")));
   }
