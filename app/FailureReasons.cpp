@@ -154,13 +154,19 @@ std::wstring FailureReason(const std::wstring& adbSays) {
   return reason + L"（" + shown + L"）";
 }
 
+namespace {
+
+std::wstring ApkLineStart(const std::wstring& apkName) { return L"安装包 " + Cut(apkName, kMostName) + L" 未装上："; }
+
+}  // namespace
+
 std::wstring ApkFailureLine(const std::wstring& apkName, const std::wstring& adbSays) {
-  return L"安装包 " + Cut(apkName, kMostName) + L" 未装上：" + FailureReason(adbSays);
+  return ApkLineStart(apkName) + FailureReason(adbSays);
 }
 
 std::wstring ApkCopyFailureLine(const std::wstring& apkName, const std::wstring& tempFolder) {
   const std::wstring folder = tempFolder.empty() ? L"%TEMP%" : Cut(tempFolder, kMostAdbWords);
-  return L"安装包 " + Cut(apkName, kMostName) + L" 未装上：无法在临时文件夹 " + folder +
+  return ApkLineStart(apkName) + L"无法在临时文件夹 " + folder +
          L" 中为它建立副本（磁盘已满，或这个文件夹不允许写入）。请清理这个文件夹所在的磁盘，或检查它的权限，"
          L"然后再试一次。";
 }

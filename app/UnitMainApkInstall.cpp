@@ -66,7 +66,7 @@ void TfrmMainApk::UploadAll(TThread* ASender, const std::wstring& serial, const 
     report.lines.push_back(ApkFailureLine(apkName, std::wstring()));
   } else {
     progress.BeginFile(apkPath);
-    const AdbResult installed = InstallApkResult(serial, apkPath);
+    const ApkInstallResult installed = InstallApkResult(serial, apkPath);
     progress.EndFile(installed.succeeded);
     if (installed.copyFailed) {
       report.lines.push_back(ApkCopyFailureLine(apkName, installed.copyFolder));

@@ -9,10 +9,6 @@
 struct AdbResult {
   bool succeeded = false;
   std::wstring adbSays;
-  // adb was not run because our own copy of the file for it could not be
-  // made in the temporary folder (copyFolder; empty when none was found).
-  bool copyFailed = false;
-  std::wstring copyFolder;
 };
 
 // Every device line of "adb devices", ready or not: "SERIAL<TAB>STATE".

@@ -365,24 +365,29 @@ AdbResult InstallResult(const std::wstring& output) {
 
 }  // namespace
 
-AdbResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath) {
+ApkInstallResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath) {
+  ApkInstallResult result;
   // A linked APK would install a file from elsewhere on this PC.
   if (IsLink(apkPath)) {
-    return {};
+    return result;
   }
   // adb gets the APK itself when its name is plain ASCII and it has a plain
   // path; otherwise an ASCII copy in a short folder of its own.
   const std::wstring plain = AdbPlainPath(apkPath);
   if (AsciiApkName(apkPath).empty() && !plain.empty()) {
-    return InstallResult(RunAdb(InstallCommand(serial, plain)));
+    static_cast<AdbResult&>(result) = InstallResult(RunAdb(InstallCommand(serial, plain)));
+    return result;
   }
   const TempCopy copy(apkPath, ApkCopyName(apkPath));
   if (!copy.copied()) {
-    // A full or write-protected temporary folder; or an APK that cannot be
-    // read, whose failure is told as before.
-    return {false, std::wstring(), CanRead(apkPath), copy.tempFolder()};
+    // A full or write-protected temporary folder; an APK that cannot be read
+    // is told as before.
+    result.copyFailed = CanRead(apkPath);
+    result.copyFolder = copy.tempFolder();
+    return result;
   }
-  return InstallResult(RunAdb(InstallCommand(serial, AdbLocalPath(copy.path()))));
+  static_cast<AdbResult&>(result) = InstallResult(RunAdb(InstallCommand(serial, AdbLocalPath(copy.path()))));
+  return result;
 }
 
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath) {

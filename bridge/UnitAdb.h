@@ -39,8 +39,14 @@ AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPa
 // The APK copies of runs that ended before they could remove them.
 void RemoveLeftoverApkCopies();
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1
-// The same install (with -r: an update keeps the game's data), with adb's own words when it failed.
-AdbResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath);
+// The same install (with -r: an update keeps the game's data), with adb's own
+// words when it failed; or, when adb was not run because our own copy of the
+// APK for it could not be made, the temporary folder (empty when there is none).
+struct ApkInstallResult : AdbResult {
+  bool copyFailed = false;
+  std::wstring copyFolder;
+};
+ApkInstallResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath);
 // Every device adb lists, in whatever state; the device choice still takes ready ones only.
 std::vector<DeviceState> ListDeviceStates();
 // The bytes free on the device's filesystem of that folder; -1 when unknown.
