@@ -299,19 +299,25 @@ TEST_F(FailureReasonsJob, EnoughOrUnknownRoomAsksNothing) {
 // A device that waits for the user's tap on "allow", or is offline, is never
 // used, and the box that says no device was found names it.
 TEST_F(FailureReasonsJob, ADeviceThatWaitsIsNamedInTheNoDeviceBoxes) {
+  const std::wstring allow = L"手机正在等待授权：请在手机上点“允许”（允许USB调试），然后点确定。";
+  const std::wstring offline = L"设备处于离线状态：请重新插拔数据线，或重启模拟器，然后点确定。";
   const struct {
     const wchar_t* state;
-    const wchar_t* line;
+    const wchar_t* otherState;  // of a second device, if any
+    std::wstring line;
   } cases[] = {
-      {L"unauthorized", L"手机正在等待授权：请在手机上点“允许”（允许USB调试），然后点确定。"},
-      {L"offline", L"设备处于离线状态：请重新插拔数据线，或重启模拟器，然后点确定。"},
-      {L"authorizing", L"手机正在等待授权：请在手机上点“允许”（允许USB调试），然后点确定。"},
-      {L"connecting", L"设备正在连接：请稍等几秒，然后点确定。"},
+      {L"unauthorized", nullptr, allow},
+      {L"offline", nullptr, offline},
+      {L"authorizing", nullptr, allow},
+      {L"connecting", nullptr, L"设备正在连接：请稍等几秒，然后点确定。"},
+      // Each kind that waits has its own line.
+      {L"offline", L"unauthorized", allow + L"\r\n" + offline},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.state));
     fakeadb::ClearState(package.stateFolder());
     package.scenario.devices = {{kSerial, c.state}};
+    if (c.otherState) package.scenario.devices.push_back({L"R58M12345", c.otherState});
     WriteScenario();
     InteractiveJob job;
     ASSERT_TRUE(job.Open(package));
@@ -321,6 +327,7 @@ TEST_F(FailureReasonsJob, ADeviceThatWaitsIsNamedInTheNoDeviceBoxes) {
     EXPECT_EQ(box.text, kConnectFirst + std::wstring(kReasonsFollow) + c.line);
     EXPECT_EQ(box.icon, drive::BoxIcon::Information);
     if (*c.state == L'u') SaveScreenshot(box.hwnd, L"no-device-unauthorized");
+    if (c.otherState) SaveScreenshot(box.hwnd, L"no-device-two-waiting");
     ASSERT_TRUE(Answer(box, IDOK));
     job.run().End();
 
