@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "support/qvPaths.h"
+
 namespace {
 
 bool Has(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
@@ -79,6 +81,39 @@ bool Matches(const wchar_t* const* codes, const std::wstring& code) {
   return false;
 }
 
+// What adb says when it could not read a file on this PC, right after its
+// "adb: ", "adb: error: " or "adb.exe: error: "; the path follows, quoted
+// or not, up to ": " and the system's reason. The first that matches counts.
+const wchar_t* const kLocalFileWords[] = {
+    L"cannot stat ", L"failed to stat local file ", L"failed to stat ", L"cannot open ", L"failed to open ",
+    L"cannot read ", L"failed to read all of ",     L"opening ",        L"local file ",  L"skipping special file ",
+};
+
+// The words after adb's own prefix; empty when the line is not adb's own.
+std::wstring AfterAdbPrefix(const std::wstring& words) {
+  for (const wchar_t* prefix : {L"adb: error: ", L"adb.exe: error: ", L"adb: ", L"adb.exe: ", L"error: "}) {
+    const std::wstring start(prefix);
+    if (words.compare(0, start.size(), start) == 0) return words.substr(start.size());
+  }
+  return std::wstring();
+}
+
+// The local path adb names when it could not read a file on this PC; empty
+// when its words are about anything else. The device's words ("failed to
+// copy 'L' to 'R': remote ...") never begin like these.
+std::wstring UnreadableLocalPath(const std::wstring& words) {
+  const std::wstring rest = AfterAdbPrefix(words);
+  for (const wchar_t* verb : kLocalFileWords) {
+    const std::wstring start(verb);
+    if (rest.compare(0, start.size(), start) != 0) continue;
+    std::wstring path = rest.substr(start.size());
+    const bool quoted = !path.empty() && path[0] == L'\'';
+    path = quoted ? path.substr(1, path.find(L'\'', 1) - 1) : path.substr(0, path.find(L": "));
+    return path.empty() ? L"?" : path;
+  }
+  return std::wstring();
+}
+
 // The reason for adb's words, without the words themselves; empty when the
 // table does not know them.
 std::wstring KnownReason(const std::wstring& words) {
@@ -88,8 +123,18 @@ std::wstring KnownReason(const std::wstring& words) {
       if (Matches(row.codes, code)) return row.reason;
     return std::wstring();
   }
+  // A file on this PC that adb could not read is no fault of the device.
+  const std::wstring local = UnreadableLocalPath(words);
+  if (!local.empty()) {
+    const std::wstring name = ExtractFileName(WithBackslashes(local));
+    return L"电脑上的文件 " + Cut(name.empty() ? local : name, kMostName) +
+           L" 读不出来：它可能正被其他程序（如杀毒软件）占用，或是 OneDrive 中尚未下载到本机的文件。"
+           L"请关闭占用它的程序，或在 OneDrive 中让它先下载到本机，或把整个游戏包复制到别的文件夹，然后再试一次。";
+  }
   if (Has(words, L"No space left on device")) return kStorageReason;
-  if (Has(words, L"Read-only file system") || Has(words, L"Permission denied") || Has(words, L"secure_mkdirs failed"))
+  // The device's own refusals come as adb's "remote ..." words.
+  if (Has(words, L"remote ") &&
+      (Has(words, L"Read-only file system") || Has(words, L"Permission denied") || Has(words, L"secure_mkdirs failed")))
     return L"设备不允许把文件放进这个文件夹。";
   if (Has(words, L"device offline") || Has(words, L"not found") || Has(words, L"no devices"))
     return L"设备在上传途中断开了。请重新连接设备，然后再试一次。";
@@ -109,8 +154,21 @@ std::wstring FailureReason(const std::wstring& adbSays) {
   return reason + L"（" + shown + L"）";
 }
 
+namespace {
+
+std::wstring ApkLineStart(const std::wstring& apkName) { return L"安装包 " + Cut(apkName, kMostName) + L" 未装上："; }
+
+}  // namespace
+
 std::wstring ApkFailureLine(const std::wstring& apkName, const std::wstring& adbSays) {
-  return L"安装包 " + Cut(apkName, kMostName) + L" 未装上：" + FailureReason(adbSays);
+  return ApkLineStart(apkName) + FailureReason(adbSays);
+}
+
+std::wstring ApkCopyFailureLine(const std::wstring& apkName, const std::wstring& tempFolder) {
+  const std::wstring folder = tempFolder.empty() ? L"%TEMP%" : Cut(tempFolder, kMostAdbWords);
+  return ApkLineStart(apkName) + L"无法在临时文件夹 " + folder +
+         L" 中为它建立副本（磁盘已满，或这个文件夹不允许写入）。请清理这个文件夹所在的磁盘，或检查它的权限，"
+         L"然后再试一次。";
 }
 
 std::wstring MissingApkLine(const std::wstring& apkName) {
@@ -134,13 +192,34 @@ std::wstring FailureBoxText(const std::vector<std::wstring>& lines) {
   return text;
 }
 
+namespace {
+
+// Each kind of waiting device and what the user can do about it, in the
+// order the hints are shown.
+struct WaitingKind {
+  const wchar_t* const* states;  // ends with nullptr
+  const wchar_t* hint;
+};
+const wchar_t* const kAllow[] = {L"unauthorized", L"authorizing", nullptr};
+const wchar_t* const kOffline[] = {L"offline", nullptr};
+const wchar_t* const kConnecting[] = {L"connecting", nullptr};
+const WaitingKind kWaitingKinds[] = {
+    {kAllow, L"手机正在等待授权：请在手机上点“允许”（允许USB调试），然后点确定。"},
+    {kOffline, L"设备处于离线状态：请重新插拔数据线，或重启模拟器，然后点确定。"},
+    {kConnecting, L"设备正在连接：请稍等几秒，然后点确定。"},
+};
+
+}  // namespace
+
 std::wstring WaitingDeviceHint(const std::vector<std::wstring>& states) {
-  bool offline = false;
-  for (const auto& state : states) {
-    if (state == L"unauthorized") return L"手机正在等待授权：请在手机上点“允许”（允许USB调试），然后点确定。";
-    offline = offline || state == L"offline";
+  std::wstring hints;
+  for (const WaitingKind& kind : kWaitingKinds) {
+    bool present = false;
+    for (const auto& state : states)
+      for (const wchar_t* const* s = kind.states; *s && !present; ++s) present = state == *s;
+    if (present) hints += (hints.empty() ? L"" : L"\r\n") + std::wstring(kind.hint);
   }
-  return offline ? L"设备处于离线状态：请重新插拔数据线，或重启模拟器，然后点确定。" : std::wstring();
+  return hints;
 }
 
 std::wstring WithHint(const std::wstring& text, const std::wstring& hint) {
@@ -159,8 +238,31 @@ std::wstring SizeText(long long bytes) {
   return text;
 }
 
+namespace {
+
+// The bytes a send needs on the device: its own and a margin of 5 %.
+long long WithMargin(long long bytes) { return bytes + bytes / 20; }
+
+// A size in tenths of MB or GB, rounded up or down: the need is never shown
+// smaller, nor the room larger, than what was compared, so a need that does
+// not fit never reads as less than the room.
+std::wstring RoundedSizeText(long long bytes, bool up) {
+  const unsigned long long value = static_cast<unsigned long long>(bytes < 0 ? 0 : bytes);
+  const auto tenths = [value, up](unsigned long long unit) {
+    const unsigned long long rest = value % unit * 10;
+    return value / unit * 10 + rest / unit + (up && rest % unit != 0 ? 1 : 0);
+  };
+  const unsigned long long mb = tenths(1ULL << 20);
+  const bool gb = mb >= 10240;
+  const unsigned long long shown = gb ? tenths(1ULL << 30) : mb;
+  return std::to_wstring(shown / 10) + L"." + std::to_wstring(shown % 10) + (gb ? L" GB" : L" MB");
+}
+
+}  // namespace
+
 std::wstring StorageShortLine(long long needBytes, long long freeBytes) {
-  return L"设备存储空间不足：需要 " + SizeText(needBytes) + L"，剩余 " + SizeText(freeBytes) + L"。";
+  return L"设备存储空间不足：需要 " + RoundedSizeText(WithMargin(needBytes), true) + L"，剩余 " +
+         RoundedSizeText(freeBytes, false) + L"。";
 }
 
 std::wstring StorageQuestion(long long needBytes, long long freeBytes) {
@@ -169,5 +271,20 @@ std::wstring StorageQuestion(long long needBytes, long long freeBytes) {
 
 bool TooLittleRoom(long long needBytes, long long freeBytes) {
   if (freeBytes < 0 || needBytes <= 0) return false;
-  return needBytes + needBytes / 20 > freeBytes;
+  return WithMargin(needBytes) > freeBytes;
+}
+
+RoomShortage FindRoomShortage(long long apkBytes, long long dataBytes, long long sdcardFree, long long dataFree,
+                              bool oneFilesystem) {
+  if (oneFilesystem) {
+    // Shared storage on the data partition (an emulated sdcard): both go
+    // there, and the smaller of its two figures is the room.
+    const long long free = sdcardFree < 0 || (dataFree >= 0 && dataFree < sdcardFree) ? dataFree : sdcardFree;
+    const long long need = (apkBytes > 0 ? apkBytes : 0) + (dataBytes > 0 ? dataBytes : 0);
+    if (TooLittleRoom(need, free)) return {true, need, free};
+    return {};
+  }
+  if (TooLittleRoom(apkBytes, dataFree)) return {true, apkBytes, dataFree};
+  if (TooLittleRoom(dataBytes, sdcardFree)) return {true, dataBytes, sdcardFree};
+  return {};
 }

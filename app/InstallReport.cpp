@@ -17,24 +17,12 @@ bool RoomOnDeviceOrAsk(const std::wstring& serial, const UploadSize& size, Insta
                        const std::wstring& askAbout) {
   const long long data = static_cast<long long>(size.dataBytes);
   const long long apk = static_cast<long long>(size.apkBytes);
-  const long long sdcardFree = data > 0 ? DeviceFreeBytes(serial, L"/sdcard") : -1;
-  const long long dataFree = apk > 0 ? DeviceFreeBytes(serial, L"/data") : -1;
-  long long need = 0, free = -1;
-  if (sdcardFree >= 0 && sdcardFree == dataFree) {
-    // Shared storage on the data partition (an emulated sdcard): both go there.
-    need = data + apk;
-    free = sdcardFree;
-  } else if (TooLittleRoom(apk, dataFree)) {
-    need = apk;
-    free = dataFree;
-  } else {
-    need = data;
-    free = sdcardFree;
-  }
-  if (!TooLittleRoom(need, free)) return true;
-  if (Application.ShowMessage(askAbout + StorageQuestion(need, free), MB_ICONWARNING | MB_OKCANCEL) == IDOK)
-    return true;
-  report.lines.push_back(StorageShortLine(need, free));
+  const DeviceRoom room = DeviceRoomFor(serial, data > 0, apk > 0);
+  const RoomShortage shortage = FindRoomShortage(apk, data, room.sdcardFree, room.dataFree, room.oneFilesystem);
+  if (!shortage.shortOfRoom) return true;
+  const std::wstring question = askAbout + StorageQuestion(shortage.needBytes, shortage.freeBytes);
+  if (Application.ShowMessage(question, MB_ICONWARNING | MB_OKCANCEL) == IDOK) return true;
+  report.lines.push_back(StorageShortLine(shortage.needBytes, shortage.freeBytes));
   return false;
 }
 

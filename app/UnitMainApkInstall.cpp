@@ -92,9 +92,13 @@ void TfrmMainApk::UploadAll(TThread* ASender, TStatusWindow* window, const std::
     report.lines.push_back(ApkFailureLine(apkName, std::wstring()));
   } else {
     progress.BeginFile(apkPath);
-    const AdbResult installed = InstallApkResult(serial, apkPath);
+    const ApkInstallResult installed = InstallApkResult(serial, apkPath);
     progress.EndFile(installed.succeeded);
-    if (!installed.succeeded) report.lines.push_back(ApkFailureLine(apkName, installed.adbSays));
+    if (installed.copyFailed) {
+      report.lines.push_back(ApkCopyFailureLine(apkName, installed.copyFolder));
+    } else if (!installed.succeeded) {
+      report.lines.push_back(ApkFailureLine(apkName, installed.adbSays));
+    }
   }
 
   ShowState(ASender, window, L"正在创建目录,请耐心等待...");

@@ -24,8 +24,14 @@ std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkP
 }
 
 std::wstring DfCommand(const std::wstring& serial, const std::wstring& deviceFolder) {
+  return DfCommand(serial, std::vector<std::wstring>{deviceFolder});
+}
+
+std::wstring DfCommand(const std::wstring& serial, const std::vector<std::wstring>& deviceFolders) {
   // No option: toolbox's df (Android 6 and older) takes none.
-  return JoinCommandLine({L"adb", L"-s", serial, L"shell", L"df " + ShellQuote(deviceFolder)});
+  std::wstring command = L"df";
+  for (const auto& folder : deviceFolders) command += L" " + ShellQuote(folder);
+  return JoinCommandLine({L"adb", L"-s", serial, L"shell", command});
 }
 
 namespace {

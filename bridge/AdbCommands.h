@@ -15,6 +15,8 @@ std::wstring PushCommand(const std::wstring& serial, const std::wstring& localPa
 std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkPath);
 // df of one device folder (its free room), the path one literal sh word.
 std::wstring DfCommand(const std::wstring& serial, const std::wstring& deviceFolder);
+// df of several device folders in one run, one row each in their order.
+std::wstring DfCommand(const std::wstring& serial, const std::vector<std::wstring>& deviceFolders);
 // The name under which InstallApk hands the APK to adb: empty when the file's
 // own name will do (plain printable ASCII), else "package" and the original's
 // extension when that is ASCII (so adb's ".apk" rule judges as before).

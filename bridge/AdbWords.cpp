@@ -10,10 +10,11 @@ bool IsAdbsOwnLine(std::wstring_view line) {
   return StartsWith(line, L"adb: ") || StartsWith(line, L"adb.exe: ") || StartsWith(line, L"error: ");
 }
 
-// Lines adb prints on the way, which say nothing about a failure.
+// Lines adb prints on the way, which say nothing about a failure; they come
+// trimmed, so pm's "\tpkg: PATH" is looked for without its tab.
 bool IsProgress(std::wstring_view line) {
   return StartsWith(line, L"Performing ") || StartsWith(line, L"[") || StartsWith(line, L"* daemon") ||
-         StartsWith(line, L"\tpkg:") || line.find(L"file pushed") != std::wstring_view::npos ||
+         StartsWith(line, L"pkg: ") || line.find(L"file pushed") != std::wstring_view::npos ||
          line.find(L"files pushed") != std::wstring_view::npos;
 }
 

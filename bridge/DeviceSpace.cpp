@@ -1,5 +1,6 @@
 #include "bridge/DeviceSpace.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "support/qvString.h"
@@ -55,31 +56,100 @@ long long ToolboxSize(const std::wstring& text) {
 
 }  // namespace
 
-long long ParseDfFree(const std::wstring& output) {
+namespace {
+
+// A figure of a row: 1K blocks, or toolbox's size with its unit.
+long long Figure(const std::wstring& value, bool kilobytes) {
+  const long long bytes = kilobytes ? (Digits(value) < 0 ? kUnknown : Digits(value) * 1024) : ToolboxSize(value);
+  return bytes >= 0 && bytes < kMaxBytes ? bytes : kUnknown;
+}
+
+size_t ColumnOf(const std::vector<std::wstring>& header, std::initializer_list<const wchar_t*> names) {
+  for (size_t c = 1; c < header.size(); ++c)
+    for (const wchar_t* name : names)
+      if (header[c] == name) return c;
+  return 0;
+}
+
+}  // namespace
+
+DfTable ParseDf(const std::wstring& output) {
   std::vector<std::vector<std::wstring>> lines;
   ForEachLine(output, [&lines](std::wstring_view line) {
     auto words = Words(line);
     if (!words.empty()) lines.push_back(std::move(words));
   });
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const auto& header = lines[i];
-    if (header[0] != L"Filesystem") continue;
-    size_t column = 0;
-    bool kilobytes = false;
-    for (size_t c = 1; c < header.size(); ++c) {
-      if (header[c] == L"Free" || header[c] == L"Available") column = c;
-      if (header[c] == L"1K-blocks") kilobytes = true;
-    }
-    if (column == 0 || i + 1 >= lines.size()) return kUnknown;
-    std::vector<std::wstring> row = lines[i + 1];
+  DfTable table;
+  size_t i = 0;
+  while (i < lines.size() && lines[i][0] != L"Filesystem") ++i;
+  if (i == lines.size()) return table;
+  const auto& header = lines[i];
+  const bool kilobytes = ColumnOf(header, {L"1K-blocks"}) != 0;
+  const size_t size = ColumnOf(header, {L"Size", L"1K-blocks"});
+  const size_t used = ColumnOf(header, {L"Used"});
+  const size_t free = ColumnOf(header, {kilobytes ? L"Available" : L"Free"});
+  const size_t mounted = ColumnOf(header, {L"Mounted"});
+  if (size == 0 || used == 0 || free == 0) return table;
+  table.complete = true;
+  for (++i; i < lines.size(); ++i) {
+    std::vector<std::wstring> row = lines[i];
     // A long filesystem name stands on a line of its own.
-    if (row.size() == 1 && i + 2 < lines.size()) row.insert(row.end(), lines[i + 2].begin(), lines[i + 2].end());
-    if (row.size() <= column || row.size() < header.size() - 1) return kUnknown;
-    const std::wstring& value = row[column];
-    const long long bytes = kilobytes                   ? (Digits(value) < 0 ? kUnknown : Digits(value) * 1024)
-                            : header[column] == L"Free" ? ToolboxSize(value)
-                                                        : kUnknown;
-    return bytes >= 0 && bytes < kMaxBytes ? bytes : kUnknown;
+    if (row.size() == 1 && i + 1 < lines.size()) {
+      ++i;
+      row.insert(row.end(), lines[i].begin(), lines[i].end());
+    }
+    DfRow read;
+    if (row.size() >= header.size() - 1 && row.size() > free) {
+      read.filesystem = row[0];
+      read.sizeBytes = Figure(row[size], kilobytes);
+      read.usedBytes = Figure(row[used], kilobytes);
+      read.freeBytes = Figure(row[free], kilobytes);
+      if (mounted != 0 && mounted < row.size()) read.mountedOn = row[mounted];
+    }
+    if (read.freeBytes < 0) {
+      table.complete = false;  // an error line, or a row of another form
+      break;
+    }
+    table.rows.push_back(std::move(read));
   }
-  return kUnknown;
+  if (table.rows.empty()) table.complete = false;
+  return table;
+}
+
+long long ParseDfFree(const std::wstring& output) {
+  const DfTable table = ParseDf(output);
+  return table.rows.empty() ? kUnknown : table.rows[0].freeBytes;
+}
+
+bool OneFilesystem(const DfRow& a, const DfRow& b, bool sameRun) {
+  // toolbox names the path asked about, toybox the device; a name that is
+  // no path ("tmpfs") names many filesystems.
+  const auto isDevice = [](const std::wstring& name) { return !name.empty() && name[0] == L'/'; };
+  const auto inside = [](const std::wstring& path, const std::wstring& mount) {
+    return !mount.empty() && path.size() > mount.size() && path.compare(0, mount.size(), mount) == 0 &&
+           (mount.back() == L'/' || path[mount.size()] == L'/');
+  };
+  if (!a.mountedOn.empty() && !b.mountedOn.empty()) {
+    if (a.mountedOn == b.mountedOn || (isDevice(a.filesystem) && a.filesystem == b.filesystem)) return true;
+    if (inside(a.filesystem, b.mountedOn) || inside(b.filesystem, a.mountedOn)) return true;
+  }
+  return sameRun && a.sizeBytes > 0 && a.sizeBytes == b.sizeBytes && a.usedBytes >= 0 && a.usedBytes == b.usedBytes;
+}
+
+bool RoomFromOneRun(const std::wstring& output, DeviceRoom& room) {
+  const DfTable table = ParseDf(output);
+  if (!table.complete || table.rows.size() != 2) return false;
+  room.sdcardFree = table.rows[0].freeBytes;
+  room.dataFree = table.rows[1].freeBytes;
+  room.oneFilesystem = OneFilesystem(table.rows[0], table.rows[1], true);
+  return true;
+}
+
+DeviceRoom RoomFromTwoRuns(const std::wstring& sdcardOutput, const std::wstring& dataOutput) {
+  const DfTable sdcard = ParseDf(sdcardOutput), data = ParseDf(dataOutput);
+  DeviceRoom room;
+  if (!sdcard.rows.empty()) room.sdcardFree = sdcard.rows[0].freeBytes;
+  if (!data.rows.empty()) room.dataFree = data.rows[0].freeBytes;
+  room.oneFilesystem = !sdcard.rows.empty() && !data.rows.empty() && OneFilesystem(sdcard.rows[0], data.rows[0], false);
+  return room;
 }

@@ -288,9 +288,9 @@ void RemoveApkCopyFolder(const std::wstring& folder) {
 // own folder.
 class TempCopy {
  public:
-  TempCopy(const std::wstring& source, const std::wstring& name) {
+  TempCopy(const std::wstring& source, const std::wstring& name) : temp_(TempFolder()) {
     static volatile LONG counter = 0;
-    const std::wstring temp = TempFolder();
+    const std::wstring& temp = temp_;
     if (temp.empty()) {
       return;
     }
@@ -324,12 +324,21 @@ class TempCopy {
 
   bool copied() const { return copied_; }
   const std::wstring& path() const { return file_; }
+  const std::wstring& tempFolder() const { return temp_; }
 
  private:
+  std::wstring temp_;
   std::wstring folder_;
   std::wstring file_;
   bool copied_ = false;
 };
+
+bool CanRead(const std::wstring& path) {
+  const UniqueHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(file);
+}
 
 }  // namespace
 
@@ -360,22 +369,29 @@ AdbResult InstallResult(const std::wstring& output) {
 
 }  // namespace
 
-AdbResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath) {
+ApkInstallResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath) {
+  ApkInstallResult result;
   // A linked APK would install a file from elsewhere on this PC.
   if (IsLink(apkPath)) {
-    return {};
+    return result;
   }
   // adb gets the APK itself when its name is plain ASCII and it has a plain
   // path; otherwise an ASCII copy in a short folder of its own.
   const std::wstring plain = AdbPlainPath(apkPath);
   if (AsciiApkName(apkPath).empty() && !plain.empty()) {
-    return InstallResult(RunAdb(InstallCommand(serial, plain)));
+    static_cast<AdbResult&>(result) = InstallResult(RunAdb(InstallCommand(serial, plain)));
+    return result;
   }
   const TempCopy copy(apkPath, ApkCopyName(apkPath));
   if (!copy.copied()) {
-    return {};
+    // A full or write-protected temporary folder; an APK that cannot be read
+    // is told as before.
+    result.copyFailed = CanRead(apkPath);
+    result.copyFolder = copy.tempFolder();
+    return result;
   }
-  return InstallResult(RunAdb(InstallCommand(serial, AdbLocalPath(copy.path()))));
+  static_cast<AdbResult&>(result) = InstallResult(RunAdb(InstallCommand(serial, AdbLocalPath(copy.path()))));
+  return result;
 }
 
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath) {
@@ -386,6 +402,18 @@ std::vector<DeviceState> ListDeviceStates() { return ParseDeviceStates(RunAdb(De
 
 long long DeviceFreeBytes(const std::wstring& serial, const std::wstring& deviceFolder) {
   return ParseDfFree(RunAdb(DfCommand(serial, deviceFolder)));
+}
+
+DeviceRoom DeviceRoomFor(const std::wstring& serial, bool sdcard, bool data) {
+  DeviceRoom room;
+  if (sdcard && data) {
+    if (RoomFromOneRun(RunAdb(DfCommand(serial, std::vector<std::wstring>{L"/sdcard", L"/data"})), room)) return room;
+    // One of them failed in that run: each by itself.
+    return RoomFromTwoRuns(RunAdb(DfCommand(serial, L"/sdcard")), RunAdb(DfCommand(serial, L"/data")));
+  }
+  if (sdcard) room.sdcardFree = DeviceFreeBytes(serial, L"/sdcard");
+  if (data) room.dataFree = DeviceFreeBytes(serial, L"/data");
+  return room;
 }
 
 int CountFiles(const std::wstring& folder) {

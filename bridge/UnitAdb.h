@@ -9,6 +9,7 @@
 #include "bridge/AdbRunner.h"
 #include "bridge/AdbWords.h"
 #include "bridge/DeviceChoice.h"
+#include "bridge/DeviceSpace.h"
 
 extern std::wstring AdbPath;  // package folder + "adb.exe", set before any window exists
 
@@ -40,12 +41,21 @@ AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPa
 // The APK copies of runs that ended before they could remove them.
 void RemoveLeftoverApkCopies();
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1
-// The same install (with -r: an update keeps the game's data), with adb's own words when it failed.
-AdbResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath);
+// The same install (with -r: an update keeps the game's data), with adb's own
+// words when it failed; or, when adb was not run because our own copy of the
+// APK for it could not be made, the temporary folder (empty when there is none).
+struct ApkInstallResult : AdbResult {
+  bool copyFailed = false;
+  std::wstring copyFolder;
+};
+ApkInstallResult InstallApkResult(const std::wstring& serial, const std::wstring& apkPath);
 // Every device adb lists, in whatever state; the device choice still takes ready ones only.
 std::vector<DeviceState> ListDeviceStates();
 // The bytes free on the device's filesystem of that folder; -1 when unknown.
 long long DeviceFreeBytes(const std::wstring& serial, const std::wstring& deviceFolder);
+// The room of /sdcard and /data, each only when asked for; both from one run
+// of df when both are (so that the figures of one filesystem are equal).
+DeviceRoom DeviceRoomFor(const std::wstring& serial, bool sdcard, bool data);
 int CountFiles(const std::wstring& folder);
 // The files CountFiles counts and their bytes, in one walk (the progress bar's
 // sizing, which then needs no count of its own).

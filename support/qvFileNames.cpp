@@ -70,20 +70,28 @@ std::wstring ReplaceCharacters(const std::wstring& name) {
         result.push_back(L'\x300B');
         break;
       default:
-        result.push_back(c);
+        // Control characters are refused in names by Windows (and a NUL ends
+        // the name for every call): each becomes a blank.
+        result.push_back(c < 0x20 ? L' ' : c);
         break;
     }
   }
   return result;
 }
 
+std::wstring WithoutTrailingDotsAndBlanks(std::wstring name) {
+  while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
+  return name;
+}
+
 }  // namespace
 
 std::wstring SafeFileName(const std::wstring& name) {
-  // Every Windows call stops at a NUL, so the name ends there too; the
-  // characters are replaced before the reserved test, so that neither a
+  // The characters are replaced before the reserved test, so that neither a
   // "-1" form keeps a separator nor a replacement makes a device name.
-  const std::wstring safe = ReplaceCharacters(name.substr(0, name.find(L'\0')));
+  // Windows drops dots and blanks at the end of a name, so the folder made
+  // would not be the one written into afterwards: they go here already.
+  const std::wstring safe = WithoutTrailingDotsAndBlanks(ReplaceCharacters(name));
   // The "-1" goes right after the device part, so the extension stays.
   const size_t device = DevicePartLength(safe);
   const std::wstring result =

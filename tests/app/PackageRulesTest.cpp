@@ -14,7 +14,8 @@ TEST(PackageRules, ObbIdStaysInTheObbFolder) {
     const wchar_t* obbId;
     bool usable;
   } cases[] = {
-      {L"com.demo.puzzle", true}, {L"-1", true},       {L"games/demo", true}, {L"", false}, {L"..", false},
+      {L"com.demo.puzzle", true}, {L"-1", true},       {L"games/demo", true},
+      {L"games/demo/", true},     {L"", false},        {L"..", false},
       {L"../data", false},        {L"/sdcard", false}, {L"C:demo", false},
   };
   for (const auto& c : cases) {

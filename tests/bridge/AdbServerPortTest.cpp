@@ -116,6 +116,7 @@ TEST(AdbServerPort, TheUsersValue) {
   EXPECT_EQ(AdbServerPortValue(L"-5"), 0);
   EXPECT_EQ(AdbServerPortValue(L"50 37"), 0);
   EXPECT_EQ(AdbServerPortValue(L"tcp:5037"), 0);
+  EXPECT_EQ(AdbServerPortValue(L"5037a"), 0);
   EXPECT_EQ(AdbServerPortValue(L"99999999999999999999"), 0);
 }
 

@@ -237,6 +237,48 @@ TEST_F(OperationsTest, FreeRoomOfBothDfForms) {
   ExpectNoInjection();
 }
 
+// The room of both in one run of df, so that one filesystem shows equal
+// figures although the device writes between runs; a run whose rows do not
+// stand for both is followed by one run each.
+TEST_F(OperationsTest, RoomOfSdcardAndDataInOneRun) {
+  for (const int android : {6, 10}) {
+    SCOPED_TRACE(android);
+    fakeadb::Device device{kSerial, L"device", android};
+    device.sdcardFree = device.dataFree = 3LL << 30;
+    device.dfDrift = 4096;
+    scenario.devices = {device};
+    scenario.onCommand.clear();
+    WriteScenario();
+    const DeviceRoom shared = DeviceRoomFor(kSerial, true, true);
+    EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"shell", L"df '/sdcard' '/data'"}));
+    EXPECT_TRUE(shared.oneFilesystem);
+    EXPECT_EQ(shared.sdcardFree, shared.dataFree);
+    EXPECT_GT(shared.sdcardFree, 0);
+
+    scenario.devices[0].dataFree = 700LL << 20;
+    WriteScenario();
+    const DeviceRoom two = DeviceRoomFor(kSerial, true, true);
+    EXPECT_FALSE(two.oneFilesystem);
+    EXPECT_GT(two.sdcardFree, two.dataFree);
+
+    // Only what is asked for is run.
+    const size_t before = Commands().size();
+    EXPECT_EQ(DeviceRoomFor(kSerial, false, true).sdcardFree, -1);
+    EXPECT_EQ(Commands().size(), before + 1);
+    EXPECT_EQ(Commands().back(), (Args{L"-s", kSerial, L"shell", L"df '/data'"}));
+  }
+  // A run that says nothing readable: then one run each.
+  scenario.onCommand = {{L"shell", L"exit:1"}};
+  WriteScenario();
+  const size_t before = Commands().size();
+  const DeviceRoom unknown = DeviceRoomFor(kSerial, true, true);
+  EXPECT_EQ(Commands().size(), before + 3);
+  EXPECT_EQ(unknown.sdcardFree, -1);
+  EXPECT_EQ(unknown.dataFree, -1);
+  EXPECT_FALSE(unknown.oneFilesystem);
+  ExpectNoInjection();
+}
+
 // A description may name the APK as "sub/game.apk": the path is inside the
 // package, whichever separator it uses.
 TEST_F(OperationsTest, InstallApkTakesAPathWithASlashInsideThePackage) {

@@ -43,6 +43,7 @@ TEST(PushPercentReader, TakesNothingElseForProgress) {
       {L"[142%] /sdcard/a\r\n", 0},
       {L"[    ] /sdcard/a\r\n", 0},
       {L"[ 60%] /sdcard/a\r\n[ 20%] /sdcard/b\r\n", 60},  // never back
+      {L"[ 30%] /sdcard/a\r[ 70%] /sdcard/a\r", 70},      // a console's bare CRs end lines too
       {L"adb: error: failed to copy 'a' to 'b': remote couldn't create file: Permission denied\r\n", 0},
   };
   for (const Case& c : cases) {

@@ -341,6 +341,8 @@ TEST_F(DesktopExtraction, DisplayNamesStayInsideTheDesktop) {
       {L"con", L"con-1"},
       {L"..\\..\\逃出", L"....逃出"},
       {L"C:\\Windows", L"C：Windows"},
+      // What Windows would drop or refuse: the folder made is the one written into.
+      {L"游戏\tv1.0. ", L"游戏 v1.0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.displayName));

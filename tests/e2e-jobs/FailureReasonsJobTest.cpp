@@ -13,7 +13,9 @@ namespace {
 
 constexpr wchar_t kObbName[] = L"main.1.com.demo.puzzle.obb";
 constexpr long long kMb = 1LL << 20;
-constexpr wchar_t kQuestion[] = L"设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。是否仍要继续？";
+// 3.0 MB to send, asked with its margin of 5 %: what the check compared.
+constexpr wchar_t kShort[] = L"设备存储空间不足：需要 3.2 MB，剩余 1.0 MB。";
+const std::wstring kQuestion = kShort + std::wstring(L"是否仍要继续？");
 
 // 3.0 MB of data to send: an OBB file and one file of the sdcard tree.
 std::vector<DataFile> SmallPackage() {
@@ -179,8 +181,7 @@ TEST_F(FailureReasonsJob, AFullDeviceIsAskedAboutBeforeAnyByte) {
     ASSERT_TRUE(Answer(box, answer));
     const Verdict verdict = job.WaitVerdict();
     if (answer == IDCANCEL) {
-      EXPECT_EQ(verdict.boxText,
-                kInstallFailed + std::wstring(kReasonsFollow) + L"设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
+      EXPECT_EQ(verdict.boxText, kInstallFailed + std::wstring(kReasonsFollow) + kShort);
       EXPECT_TRUE(DeviceRuns(package).empty()) << "nothing sent after Cancel";
     } else {
       EXPECT_EQ(verdict.boxText, kInstallSucceeded);
@@ -197,10 +198,85 @@ TEST_F(FailureReasonsJob, TheUnattendedRunAsksTooAndCancelSendsNothing) {
   // RunUnattended answers a box with two buttons with Cancel.
   const Verdict verdict = RunUnattended(package);
   ASSERT_TRUE(verdict.ended);
-  EXPECT_EQ(verdict.boxText,
-            kInstallFailed + std::wstring(kReasonsFollow) + L"设备存储空间不足：需要 3.0 MB，剩余 1.0 MB。");
+  EXPECT_EQ(verdict.boxText, kInstallFailed + std::wstring(kReasonsFollow) + kShort);
   EXPECT_EQ(verdict.exitCode, 0);
   EXPECT_TRUE(DeviceRuns(package).empty());
+}
+
+// A running emulator writes between two runs of df, so its /sdcard and /data
+// (one filesystem) never show the same free bytes in two runs; APK and data
+// that fit each alone but not together are still asked about.
+TEST_F(FailureReasonsJob, OneFilesystemWhoseTwoDfRunsDifferIsStillOne) {
+  ASSERT_TRUE(package.WriteFile(L"demo.apk", Bytes(2 * kMb, 'a')));
+  for (const int android : {10, 6}) {
+    SCOPED_TRACE(android);
+    fakeadb::ClearState(package.stateFolder());
+    auto& device = package.scenario.devices[0];
+    device.android = android;
+    device.sdcardFree = device.dataFree = 4 * kMb;
+    device.dfDrift = 4096;
+    WriteScenario();
+    InteractiveJob job;
+    ASSERT_TRUE(job.Start(package));
+    drive::MessageBoxInfo box;
+    ASSERT_TRUE(job.run().WaitMessageBox(box, kJobWaitMs));
+    EXPECT_EQ(box.text, L"设备存储空间不足：需要 5.3 MB，剩余 4.0 MB。是否仍要继续？");
+    EXPECT_TRUE(DeviceRuns(package).empty()) << "asked before the first byte";
+    ASSERT_TRUE(Answer(box, IDOK));
+    EXPECT_EQ(job.WaitVerdict().boxText, kInstallSucceeded);
+    ExpectEverythingArrived();
+  }
+}
+
+// A file on this PC that adb cannot read (held by another program, as an
+// antivirus holds one it scans): the box names the file and what to do, and
+// does not blame the device.
+TEST_F(FailureReasonsJob, AFileHeldOnThisPcIsNamedAndTheDeviceIsNotBlamed) {
+  WriteScenario();
+  const std::wstring obb = package.path() + kObbName;
+  const HANDLE held = CreateFileW(obb.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  InteractiveJob job;
+  ASSERT_TRUE(job.Start(package));
+  const Verdict verdict = job.WaitVerdict();
+  CloseHandle(held);
+  ASSERT_TRUE(verdict.ended);
+  const std::wstring details = FailureDetails(verdict.boxText);
+  EXPECT_EQ(details.rfind(L"1 个数据包文件未上传：电脑上的文件 " + std::wstring(kObbName) + L" 读不出来：", 0), 0u)
+      << WideToUtf8(verdict.boxText);
+  EXPECT_TRUE(Has(details, L"OneDrive") && Has(details, L"（adb: error: cannot open '")) << WideToUtf8(verdict.boxText);
+  EXPECT_FALSE(Has(details, L"设备")) << WideToUtf8(verdict.boxText);
+}
+
+// The APK's name is no plain ASCII, so adb gets a copy of it from our own
+// temporary folder; when that copy cannot be made, the box names the folder
+// and does not send the user to download the package again.
+TEST_F(FailureReasonsJob, OurTemporaryCopyFailingNamesTheTemporaryFolder) {
+  ASSERT_TRUE(package.WriteIni(IniText(L"拼图演示", Gbk(L"拼图 演示.apk"), "com.demo.puzzle")));
+  ASSERT_TRUE(package.WriteFile(L"拼图 演示.apk", "PK\x03\x04 apk"));
+  WriteScenario();
+  // A temporary folder that is not there (a removed drive, a cleaned profile).
+  const std::wstring missing = package.elsewhere() + L"gone\\";
+  wchar_t tmp[MAX_PATH] = {}, temp[MAX_PATH] = {};
+  const bool hadTmp = GetEnvironmentVariableW(L"TMP", tmp, MAX_PATH) > 0;
+  const bool hadTemp = GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH) > 0;
+  SetEnvironmentVariableW(L"TMP", missing.c_str());
+  SetEnvironmentVariableW(L"TEMP", missing.c_str());
+  InteractiveJob job;
+  const bool started = job.Start(package);
+  SetEnvironmentVariableW(L"TMP", hadTmp ? tmp : nullptr);
+  SetEnvironmentVariableW(L"TEMP", hadTemp ? temp : nullptr);
+  ASSERT_TRUE(started);
+  const Verdict verdict = job.WaitVerdict();
+  ASSERT_TRUE(verdict.ended);
+  const std::wstring details = FailureDetails(verdict.boxText);
+  // A long folder keeps its start and its end.
+  EXPECT_EQ(details.rfind(L"安装包 拼图 演示.apk 未装上：无法在临时文件夹 " + missing.substr(0, 20), 0), 0u)
+      << WideToUtf8(verdict.boxText);
+  EXPECT_TRUE(Has(details, L"\\elsewhere\\gone\\ 中为它建立副本")) << WideToUtf8(verdict.boxText);
+  EXPECT_FALSE(Has(details, L"重新下载")) << WideToUtf8(verdict.boxText);
+  EXPECT_EQ(CountDeviceRuns(package, L"install"), 0);
+  ExpectEverythingArrived();  // the data still went
 }
 
 // Room enough, or room that cannot be read: nothing is asked.
@@ -223,17 +299,25 @@ TEST_F(FailureReasonsJob, EnoughOrUnknownRoomAsksNothing) {
 // A device that waits for the user's tap on "allow", or is offline, is never
 // used, and the box that says no device was found names it.
 TEST_F(FailureReasonsJob, ADeviceThatWaitsIsNamedInTheNoDeviceBoxes) {
+  const std::wstring allow = L"手机正在等待授权：请在手机上点“允许”（允许USB调试），然后点确定。";
+  const std::wstring offline = L"设备处于离线状态：请重新插拔数据线，或重启模拟器，然后点确定。";
   const struct {
     const wchar_t* state;
-    const wchar_t* line;
+    const wchar_t* otherState;  // of a second device, if any
+    std::wstring line;
   } cases[] = {
-      {L"unauthorized", L"手机正在等待授权：请在手机上点“允许”（允许USB调试），然后点确定。"},
-      {L"offline", L"设备处于离线状态：请重新插拔数据线，或重启模拟器，然后点确定。"},
+      {L"unauthorized", nullptr, allow},
+      {L"offline", nullptr, offline},
+      {L"authorizing", nullptr, allow},
+      {L"connecting", nullptr, L"设备正在连接：请稍等几秒，然后点确定。"},
+      // Each kind that waits has its own line.
+      {L"offline", L"unauthorized", allow + L"\r\n" + offline},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.state));
     fakeadb::ClearState(package.stateFolder());
     package.scenario.devices = {{kSerial, c.state}};
+    if (c.otherState) package.scenario.devices.push_back({L"R58M12345", c.otherState});
     WriteScenario();
     InteractiveJob job;
     ASSERT_TRUE(job.Open(package));
@@ -243,6 +327,7 @@ TEST_F(FailureReasonsJob, ADeviceThatWaitsIsNamedInTheNoDeviceBoxes) {
     EXPECT_EQ(box.text, kConnectFirst + std::wstring(kReasonsFollow) + c.line);
     EXPECT_EQ(box.icon, drive::BoxIcon::Information);
     if (*c.state == L'u') SaveScreenshot(box.hwnd, L"no-device-unauthorized");
+    if (c.otherState) SaveScreenshot(box.hwnd, L"no-device-two-waiting");
     ASSERT_TRUE(Answer(box, IDOK));
     job.run().End();
 

@@ -31,6 +31,7 @@ struct ScenarioData {
   std::vector<std::wstring> installedOn;              // serials that have the game already
   std::vector<std::pair<std::wstring, std::wstring>> pushErrors;  // local file name, adb's error
   std::vector<std::pair<std::wstring, std::wstring>> free;        // "SERIAL\tMOUNT", free bytes
+  std::vector<std::pair<std::wstring, std::wstring>> dfDrift;     // serial, bytes written between df runs
   std::vector<std::wstring> failingPushes;
   std::vector<std::wstring> refusing;               // serials that refuse every push
   std::vector<std::pair<std::wstring, long>> gone;  // serial, pushes after which it is gone
@@ -94,6 +95,9 @@ ScenarioData LoadScenario(const std::wstring& exeFolder) {
     } else if (key == L"free") {
       const auto f = SplitFields(raw);
       if (f.size() > 2) s.free.emplace_back(f[0] + L"\t" + f[1], f[2]);
+    } else if (key == L"dfdrift") {
+      const auto f = SplitFields(raw);
+      if (f.size() > 1) s.dfDrift.emplace_back(f[0], f[1]);
     } else if (key == L"pushfail")
       s.failingPushes.push_back(UnescapeField(raw));
     else if (key == L"refuse")
@@ -504,6 +508,11 @@ int FakeAdb::Df(const std::wstring& serial, const std::vector<std::wstring>& wor
     if (words[i][0] != L'-') paths.push_back(words[i]);
   }
   if (paths.empty()) paths = {L"/data", L"/sdcard"};
+  unsigned long long drift = 0;
+  for (const auto& [device, bytes] : s_.dfDrift)
+    if (device == serial) drift = std::wcstoull(bytes.c_str(), nullptr, 10);
+  const unsigned long long dfRun = std::strtoull(harness::ReadAll(s_.stateFolder + L"df-runs").c_str(), nullptr, 10);
+  if (drift > 0) harness::WriteAll(s_.stateFolder + L"df-runs", std::to_string(dfRun + 1));
   if (toolbox) {
     Out(L"Filesystem               Size     Used     Free   Blksize");
   } else {
@@ -523,6 +532,9 @@ int FakeAdb::Df(const std::wstring& serial, const std::vector<std::wstring>& wor
     unsigned long long available = 20ull << 30;
     for (const auto& [key, bytes] : s_.free)
       if (key == serial + L"\t" + mount) available = std::wcstoull(bytes.c_str(), nullptr, 10);
+    // A running device writes between two runs of df, never within one.
+    const unsigned long long written = drift * dfRun;
+    available = available > written ? available - written : 0;
     const unsigned long long used = size > available ? size - available : 0;
     if (toolbox) {
       Out(path + L"               " + ToolboxSize(size) + L"     " + ToolboxSize(used) + L"     " +
@@ -561,6 +573,16 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
       status = 1;
       continue;
     }
+    // A file held by another program (no read sharing) or unreadable: adb
+    // names the local file; nothing reaches the device.
+    const HANDLE readable = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+    if (readable == INVALID_HANDLE_VALUE) {
+      Err(L"adb: error: cannot open '" + local + L"': Permission denied");
+      status = 1;
+      continue;
+    }
+    CloseHandle(readable);
     const std::wstring name = local.substr(local.find_last_of(L"\\/") + 1);
     bool ascii = true;
     for (wchar_t c : name)

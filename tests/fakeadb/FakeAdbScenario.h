@@ -30,6 +30,10 @@ struct Device {
   bool refusesPushes = false;  // every push to it fails with "Permission denied"
   // From this many pushes that reached it on, this device alone is gone. -1: never.
   long goneAfterPushes = -1;
+  // Bytes the running device writes between two runs of df (each run shows
+  // that much less free on both than the one before; one run shows both at
+  // the same moment); 0: none.
+  long long dfDrift = 0;
 };
 
 enum class ConnectResult { Nothing, Appears, Fails };
@@ -157,6 +161,7 @@ inline void Scenario::Write(const std::wstring& scenarioFile) const {
     if (d.refusesPushes) text += L"refuse=" + EscapeField(d.serial) + L"\n";
     if (d.goneAfterPushes >= 0)
       text += L"gone=" + EscapeField(d.serial) + L"\t" + std::to_wstring(d.goneAfterPushes) + L"\n";
+    if (d.dfDrift > 0) text += L"dfdrift=" + EscapeField(d.serial) + L"\t" + std::to_wstring(d.dfDrift) + L"\n";
   }
   text += std::wstring(L"daemon=") + (daemonRunning ? L"running" : L"stopped") + L"\n";
   text += L"eol=" + EscapeField(lineEnd) + L"\n";

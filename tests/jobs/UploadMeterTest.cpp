@@ -71,6 +71,16 @@ TEST(UploadMeter, LargeFilesCountExactly) {
   EXPECT_EQ(meter.Position(), static_cast<int>((2 * gb + 1) * 99 / 100 * kFull / (3 * gb)));
   meter.EndFile(true);
   EXPECT_EQ(meter.Position(), static_cast<int>((2 * gb + 1) * kFull / (3 * gb)));
+  // One file of 4 GiB and more: its size and share do not wrap at 32 bits.
+  UploadMeter huge(6 * gb);
+  huge.BeginFile(5 * gb);
+  huge.FilePercent(50);
+  EXPECT_EQ(huge.Position(), kFull * 5 / 12);
+  huge.EndFile(true);
+  EXPECT_EQ(huge.Position(), kFull * 5 / 6);
+  huge.BeginFile(4 * gb);  // grew after it was measured
+  huge.FilePercent(1);
+  EXPECT_EQ(huge.Position(), static_cast<int>((5 * gb + 4 * gb / 100) * kFull / (6 * gb)));
 }
 
 TEST(UploadMeter, RedrawsAtEachWholePercentOrAfterAPause) {

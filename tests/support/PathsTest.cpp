@@ -39,6 +39,10 @@ TEST(IsContainedRelativePath, RefusesEveryWayOut) {
       {L"sub\\game.apk", true},
       {L"sub/dir/file.obb", true},
       {L"a..b", true},
+      // Empty components stay where they are.
+      {L"games/demo/", true},
+      {L"a//b", true},
+      {L"a\\\\b\\", true},
       {L".hidden", true},
       {L"", false},
       {L"\\game.apk", false},

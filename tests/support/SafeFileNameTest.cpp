@@ -32,7 +32,26 @@ TEST(SafeFileName, ReservedNamesAndReplacedCharacters) {
       {L"<游戏>", L"《游戏》"},
       {L"\\/*|\"", L"新建文件"},
       {L"", L"新建文件"},
-      {L"游戏 v1.0.", L"游戏 v1.0."},  // blanks and end dots stay
+  });
+}
+
+// Windows refuses control characters in a name and drops dots and blanks at
+// its end: the folder made must be the folder written into afterwards.
+TEST(SafeFileName, NothingWindowsWouldChangeOrRefuse) {
+  ExpectAll({
+      {L"游戏 v1.0.", L"游戏 v1.0"},
+      {L"游戏. . ", L"游戏"},
+      {L"拼图 演示", L"拼图 演示"},  // blanks inside stay
+      {L" 前面", L" 前面"},
+      {L"a\tb\r\n", L"a b"},
+      {std::wstring(L"a\0b", 3), L"a b"},
+      {L"\x01\x1F", L"新建文件"},
+      {L"x\x7F", L"x\x7F"},  // DEL is no control character to Windows' names
+      {L"prn ", L"prn-1"},
+      {L"con.", L"con-1"},
+      {L"nul\t", L"nul-1"},
+      {L"COM0", L"COM0"},
+      {L"lpt0.txt", L"lpt0.txt"},
   });
 }
 
@@ -52,8 +71,6 @@ TEST(SafeFileName, EveryDeviceNameGetsItsOwnForm) {
       {L"NuL", L"NuL-1"},
       {L"cOn.tar.gz", L"cOn-1.tar.gz"},
       {L"aux .txt", L"aux-1 .txt"},
-      {L"prn ", L"prn-1 "},
-      {L"con.", L"con-1."},
       {L"com0", L"com0"},
       {L"com10", L"com10"},
       {L"lpt", L"lpt"},
@@ -73,8 +90,9 @@ TEST(SafeFileName, NeverNamesTheParentOrAFolderAbove) {
       {L". .", L"新建文件"},
       {L"\\..", L"新建文件"},
       {L"./..", L"新建文件"},
-      {std::wstring(L"..\0x", 4), L"新建文件"},  // Windows stops at the NUL
-      {L"a..", L"a.."},
+      {std::wstring(L"..\0", 3), L"新建文件"},
+      {L".\t.", L"新建文件"},
+      {L"a..", L"a"},
   });
 }
 

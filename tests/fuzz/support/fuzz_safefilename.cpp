@@ -1,6 +1,7 @@
 // Whatever the display name, the folder name stays one name inside its
 // parent folder: never empty, never only dots and blanks, no separator, no
-// character Windows refuses in a name, no NUL and no reserved device name.
+// character Windows refuses in a name (control characters included), no dot
+// or blank at its end and no reserved device name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (safe.empty() || safe.find_first_not_of(L". ") == std::wstring::npos) {
     abort();
   }
-  if (safe.find_first_of(std::wstring(L"\\/*|\":?<>") + L'\0') != std::wstring::npos) {
-    abort();
+  for (const wchar_t c : safe) {
+    if (c < 0x20 || std::wstring(L"\\/*|\":?<>").find(c) != std::wstring::npos) abort();
   }
+  if (safe.back() == L'.' || safe.back() == L' ') abort();
   if (OpensADevice(safe)) {
     abort();
   }
