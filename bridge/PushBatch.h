@@ -45,16 +45,16 @@ class PushBatchReader {
   void MoveTo(size_t index, int percent);
 
   struct Seen {
-    bool pushed = false;       // its own "1 file pushed" line
-    bool answered = false;     // ... in 1.0.40's form, printed after the device's answer
+    bool pushed = false;    // its own "1 file pushed" line
+    bool answered = false;  // ... in 1.0.40's form, printed after the device's answer
     bool namedByError = false;
   };
   const std::vector<PushBatchFile>& files_;
   std::unordered_map<std::wstring, size_t> byLocal_;
   std::unordered_map<std::wstring, size_t> byRemote_;
   std::vector<Seen> seen_;
-  std::wstring partial_;  // the start of a line whose end has not come yet
-  bool total_ = false;    // the run's closing "K files pushed" line
+  std::wstring partial_;     // the start of a line whose end has not come yet
+  bool total_ = false;       // the run's closing "K files pushed" line
   bool strayError_ = false;  // an error line that names none of the files
   size_t current_ = 0;
   int percent_ = 0;

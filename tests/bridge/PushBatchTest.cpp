@@ -43,44 +43,48 @@ struct Case {
 TEST(PushBatch, OnlyFilesWithTheirOwnSuccessLineAndNoErrorArrived) {
   const auto& f = kFiles;
   const std::vector<Case> cases = {
-      {"1.0.40, all arrived", Arrived40(f[0]) + Arrived40(f[1]) + Arrived40(f[2]) + L"3 files pushed. 0.5 MB/s\r\n",
+      {"1.0.40, all arrived",
+       Arrived40(f[0]) + Arrived40(f[1]) + Arrived40(f[2]) + L"3 files pushed. 0.5 MB/s\r\n",
        {true, true, true}},
       // A refusal: "bytes in" on its own line, then the next file is lost and adb exits without a total.
       {"1.0.40, refused in the middle",
-       Arrived40(f[0]) + L"[100%] " + f[1].remote + L"\r\n" + Refused(f[1], L"remote Permission denied") +
-           f[1].local + L": 0 files pushed. 0.0 MB/s (2048 bytes in 0.004s)\r\n" + Refused(f[2], L"no response: Success"),
+       Arrived40(f[0]) + L"[100%] " + f[1].remote + L"\r\n" + Refused(f[1], L"remote Permission denied") + f[1].local +
+           L": 0 files pushed. 0.0 MB/s (2048 bytes in 0.004s)\r\n" + Refused(f[2], L"no response: Success"),
        {true, false, false}},
-      {"1.0.40, an empty file's summary has no rate", f[0].local + L": 1 file pushed.\r\n" + Arrived40(f[1]) +
-                                                          Arrived40(f[2]) + L"3 files pushed.\r\n",
+      {"1.0.40, an empty file's summary has no rate",
+       f[0].local + L": 1 file pushed.\r\n" + Arrived40(f[1]) + Arrived40(f[2]) + L"3 files pushed.\r\n",
        {true, true, true}},
       {"1.0.41, refused, the rest reported failed",
        Arrived41(f[0]) + Refused(f[1], L"remote Permission denied") + f[1].local + L": 0 files pushed, 0 skipped.\n" +
            Refused(f[2], L"couldn't read from device") + L"1 file pushed, 0 skipped. 0.1 MB/s\n",
        {true, false, false}},
       // Clients that read the device's answers at the end name the refused file there.
-      {"answers read at the end", Arrived41(f[0]) + Arrived41(f[1]) + Arrived41(f[2]) +
-                                      Refused(f[1], L"remote No space left on device") + L"3 files pushed, 0 skipped.\n",
+      {"answers read at the end",
+       Arrived41(f[0]) + Arrived41(f[1]) + Arrived41(f[2]) + Refused(f[1], L"remote No space left on device") +
+           L"3 files pushed, 0 skipped.\n",
        {true, false, true}},
       // Cut short before the answers were read: nothing of that form is sure.
-      {"later form without its total", Arrived41(f[0]) + Arrived41(f[1]) + Refused(f[2], L"remote Permission denied"),
+      {"later form without its total",
+       Arrived41(f[0]) + Arrived41(f[1]) + Refused(f[2], L"remote Permission denied"),
        {false, false, false}},
-      {"later form, an error naming no file", Arrived41(f[0]) + Arrived41(f[1]) + Arrived41(f[2]) +
-                                                  L"adb: error: 65544-byte write failed: Broken pipe\n" +
-                                                  L"3 files pushed, 0 skipped.\n",
+      {"later form, an error naming no file",
+       Arrived41(f[0]) + Arrived41(f[1]) + Arrived41(f[2]) + L"adb: error: 65544-byte write failed: Broken pipe\n" +
+           L"3 files pushed, 0 skipped.\n",
        {false, false, false}},
-      {"a local file adb cannot read", Arrived40(f[0]) + L"adb: error: cannot stat '" + f[1].local +
-                                           L"': No such file or directory\r\n" + Arrived40(f[2]) +
-                                           L"2 files pushed.\r\n",
+      {"a local file adb cannot read",
+       Arrived40(f[0]) + L"adb: error: cannot stat '" + f[1].local + L"': No such file or directory\r\n" +
+           Arrived40(f[2]) + L"2 files pushed.\r\n",
        {true, false, true}},
       {"the folder is missing", L"adb: error: target '/sdcard/d/' is not a directory\r\n", {false, false, false}},
       {"the device is gone", L"adb: device 'S' not found\r\n", {false, false, false}},
       {"nothing at all", L"", {false, false, false}},
       // A line for a path not in the run, and a summary cut short, count for nothing.
-      {"other paths and cut lines", L"C:\\pkg\\sdcard\\a.txt.bak: 1 file pushed.\r\n" + f[1].local +
-                                        L": 1 file pus\r\n" + f[2].local + L": 1 file pushed.x\r\n",
+      {"other paths and cut lines",
+       L"C:\\pkg\\sdcard\\a.txt.bak: 1 file pushed.\r\n" + f[1].local + L": 1 file pus\r\n" + f[2].local +
+           L": 1 file pushed.x\r\n",
        {false, false, false}},
-      {"lone CRs and doubled line ends", L"[100%] " + f[0].remote + L"\r\r\n" + f[0].local +
-                                             L": 1 file pushed. 1.0 MB/s (5 bytes in 0.001s)\r\r\n",
+      {"lone CRs and doubled line ends",
+       L"[100%] " + f[0].remote + L"\r\r\n" + f[0].local + L": 1 file pushed. 1.0 MB/s (5 bytes in 0.001s)\r\r\n",
        {true, false, false}},
   };
   for (const auto& c : cases) {

@@ -585,8 +585,8 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
       continue;
     }
     // adb leaves the whole rate part out when no byte was sent.
-    const std::wstring summary = local + L": 1 file pushed" + skipped +
-                                 (length == 0 ? L"" : L" 2.1 MB/s (" + size + L" bytes in 0.005s)");
+    const std::wstring summary =
+        local + L": 1 file pushed" + skipped + (length == 0 ? L"" : L" 2.1 MB/s (" + size + L" bytes in 0.005s)");
     const std::wstring none = local + L": 0 files pushed" + skipped + L" 0.0 MB/s (" + size + L" bytes in 0.004s)";
     const std::wstring failed = L"adb: error: failed to copy '" + local + L"' to '" + (several ? target : remote) +
                                 L"': remote couldn't create file: ";

@@ -1,0 +1,88 @@
+// The figure of a tree of many small files with Google's adb.exe under Wine:
+// the whole unattended upload of 1,000 files of 2 KB in 20 folders against
+// one "adb push LOCALDIR DEVICEDIR" of the same tree, both in this run; and
+// beside it the cost of one adb run per file and per folder, as uploads went
+// before several files went in one run. Run by tools/bench through
+// run_tests.py (not a test: it prints figures).
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchCommon.h"
+#include "PlainRun.h"
+#include "RealAdbJobs.h"
+#include "bridge/AdbCommands.h"
+#include "bridge/AdbQuoting.h"
+#include "bridge/UnitAdb.h"
+
+namespace {
+
+constexpr int kFolders = 20;
+constexpr int kFilesPerFolder = 50;
+
+class BenchTreeRealAdb : public RealAdbJobTest {
+ protected:
+  BenchTreeRealAdb() : RealAdbJobTest("bench") {}
+
+  // adb.exe in the package, run the plain way: its wall seconds.
+  double AdbSeconds(const std::wstring& arguments) {
+    return bench::TimeSeconds(
+        [&] { PlainRun(package.path() + L"adb.exe", L"adb " + arguments, package.path(), false); });
+  }
+};
+
+TEST_F(BenchTreeRealAdb, TreeOfSmallFiles) {
+  // Only the tree: no OBB files, no tutorial to open.
+  for (const auto& f : harness::ObbFiles()) DeleteFileW((package.path() + f.relative).c_str());
+  DeleteFileW((package.path() + L"使用教程游戏前必看.txt").c_str());
+  harness::RemoveTree(package.path() + L"sdcard\\");
+  std::vector<std::wstring> relatives;
+  for (int d = 0; d < kFolders; ++d) {
+    for (int f = 0; f < kFilesPerFolder; ++f) {
+      const std::wstring relative = L"res" + std::to_wstring(d) + L"\\file" + std::to_wstring(f) + L".dat";
+      ASSERT_TRUE(package.WriteFile(L"sdcard\\" + relative, std::string(2048, char('a' + f % 26))));
+      relatives.push_back(relative);
+    }
+  }
+
+  const bench::RunFigures job = bench::RunTarvel(package, L" x", 600000);
+  ASSERT_TRUE(job.ended);
+  int arrived = 0;
+  for (const auto& relative : relatives) {
+    std::wstring device = L"/sdcard/" + relative;
+    for (auto& c : device) c = c == L'\\' ? L'/' : c;
+    arrived += DeviceFileExists(this->device, device) ? 1 : 0;
+  }
+  ASSERT_EQ(arrived, kFolders * kFilesPerFolder) << "not every file arrived";
+
+  // The same tree in one adb push, to a folder of its own, three times.
+  const std::wstring serial = device.serial;
+  std::vector<double> tree;
+  for (int i = 0; i < 3; ++i) {
+    tree.push_back(AdbSeconds(L"-s " + serial + L" push " + QuoteArgument(package.path() + L"sdcard") +
+                              L" /sdcard/whole" + std::to_wstring(i)));
+  }
+  const double treeSeconds = bench::Median(tree);
+
+  // One run per file, as before: 50 files timed and counted for 1,000, and one mkdir run per folder.
+  std::vector<double> single;
+  for (int f = 0; f < kFilesPerFolder; ++f) {
+    single.push_back(AdbSeconds(PushCommand(serial, package.path() + L"sdcard\\" + relatives[f],
+                                            L"/sdcard/res0/file" + std::to_wstring(f) + L".dat")
+                                    .substr(4)));
+  }
+  const double mkdirSeconds = AdbSeconds(MkdirCommand(serial, L"/sdcard/res0/").substr(4));
+  const double perFileSeconds = bench::Median(single) * relatives.size() + mkdirSeconds * (kFolders + 1);
+
+  std::printf(
+      "tree of %zu files in %d folders: unattended run %.2f s, one adb push of the tree %.2f s, "
+      "one adb run per file and folder %.1f s\n",
+      relatives.size(), kFolders, job.wallSeconds, treeSeconds, perFileSeconds);
+  const double ratio = job.wallSeconds / treeSeconds;
+  bench::Report("tree upload (unattended run / one adb push of the tree)", ratio, "", "<= 2.0", ratio <= 2.0);
+  std::printf("  beside it: one adb run per file and folder / one adb push of the tree: %.1f\n",
+              perFileSeconds / treeSeconds);
+}
+
+}  // namespace
