@@ -34,6 +34,10 @@ class PushBatchReader {
   // adb's percent of the current file (1.0.40's "[ NN%] REMOTE" lines), 0..100.
   int percent() const { return percent_; }
 
+  // So far: file i has its own success line and no error line names it
+  // (what Arrived says once the run has ended, but for the closing total).
+  bool Pushed(size_t i) const { return seen_[i].pushed && !seen_[i].namedByError; }
+
   // After the whole output: whether file i arrived. Only a file with its own
   // success line that no error line names; in a later client's form also
   // only when the run went through to its closing total, so every answer of

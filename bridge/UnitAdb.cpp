@@ -16,7 +16,6 @@
 #include "bridge/EmulatorPorts.h"
 #include "bridge/LocalConnects.h"
 #include "bridge/PortProbe.h"
-#include "bridge/PushBatch.h"
 #include "bridge/PushProgress.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
@@ -225,7 +224,7 @@ std::vector<bool> PushFilesTogether(const std::wstring& serial, const std::vecto
   }
   PushBatchReader reader(files);
   RunAdb(PushCommand(serial, localPaths, deviceFolder), [&reader, &onFile](std::wstring_view piece) {
-    if (reader.Feed(piece) && onFile) onFile(reader.current(), reader.percent());
+    if (reader.Feed(piece) && onFile) onFile(reader);
   });
   reader.End();
   std::vector<bool> arrived(files.size());

@@ -9,6 +9,7 @@
 #include "bridge/AdbRunner.h"
 #include "bridge/AdbWords.h"
 #include "bridge/DeviceChoice.h"
+#include "bridge/PushBatch.h"
 
 extern std::wstring AdbPath;  // package folder + "adb.exe", set before any window exists
 
@@ -50,8 +51,8 @@ bool CanPushTogether(const std::wstring& localPath);
 constexpr size_t kMaxFilesPerPush = 200;
 // One run that pushes several local files into one existing device folder
 // (ending with '/'); whether each arrived. onFile, when given, hears the
-// index of the file adb is on and adb's percent of it, as they move on.
-using PushBatchSink = std::function<void(size_t file, int percent)>;
+// run's reading whenever the file adb is on (current()) or its percent moves on.
+using PushBatchSink = std::function<void(const PushBatchReader& run)>;
 std::vector<bool> PushFilesTogether(const std::wstring& serial, const std::vector<std::wstring>& localPaths,
                                     const std::wstring& deviceFolder, const PushBatchSink& onFile = PushBatchSink());
 // The APK copies of runs that ended before they could remove them.

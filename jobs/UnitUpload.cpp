@@ -79,22 +79,21 @@ int PushIntoFolder(const std::wstring& serial, const std::vector<std::wstring>& 
       continue;
     }
     run.resize(count);
-    // The bar follows adb from file to file; a file it has passed counts as
-    // sent (one the run did not deliver is counted again by its own push).
+    // The bar follows adb from file to file; a file it has passed counts
+    // whole when it had its own success line.
     size_t onBar = 0;
     reach(i);
     if (progress) progress->BeginFile(run[0]);
-    const auto moveTo = [&](size_t file) {
-      while (onBar < file && onBar < count) {
-        if (progress) progress->EndFile(true);
-        if (++onBar < count && progress) progress->BeginFile(run[onBar]);
+    const std::vector<bool> arrived = PushFilesTogether(serial, run, deviceFolder, [&](const PushBatchReader& adb) {
+      const size_t file = adb.current();
+      for (; onBar < file && onBar < count; ++onBar) {
+        if (!progress) continue;
+        progress->EndFile(adb.Pushed(onBar));
+        if (onBar + 1 < count) progress->BeginFile(run[onBar + 1]);
       }
-    };
-    const std::vector<bool> arrived = PushFilesTogether(serial, run, deviceFolder, [&](size_t file, int percent) {
-      moveTo(file);
       if (file < count) {
         reach(i + file);
-        if (progress) progress->FilePercent(percent);
+        if (progress) progress->FilePercent(adb.percent());
       }
     });
     if (onBar < count && progress) progress->EndFile(arrived[onBar]);

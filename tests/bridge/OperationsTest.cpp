@@ -175,8 +175,8 @@ TEST_F(OperationsTest, SeveralFilesInOneRunInBothVersionsWords) {
     const std::wstring folder = L"/sdcard/d e;f/";
     MakeDeviceFolders(kSerial, {L"/sdcard/d e;f"});
     std::vector<size_t> reached;
-    const std::vector<bool> arrived =
-        PushFilesTogether(kSerial, locals, folder, [&](size_t file, int) { reached.push_back(file); });
+    const std::vector<bool> arrived = PushFilesTogether(
+        kSerial, locals, folder, [&](const PushBatchReader& run) { reached.push_back(run.current()); });
     EXPECT_EQ(arrived, (std::vector<bool>{true, true, false, false, false})) << client40;
     Args expected = {L"-s", kSerial, L"push"};
     expected.insert(expected.end(), locals.begin(), locals.end());

@@ -178,7 +178,7 @@ TEST_F(UnattendedJob, AFailedPushEndsWithTheFailureBox) {
   ASSERT_TRUE(Answer(box, IDOK));
   EXPECT_NE(WaitTutorial(), nullptr);
   EXPECT_EQ(WaitExit(), 0);
-  EXPECT_EQ(Pushes(), JobPackagePushes());
+  EXPECT_EQ(harness::CountPushedFiles(package), JobPackagePushes());
 }
 
 TEST_F(UnattendedJob, AJobThatGetsNoThreadEndsAsAfterAFailure) {

@@ -553,6 +553,8 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
   bool connectionLost = false;  // the device refused a file and closed the sync connection
   for (size_t k = 0; k + 1 < operands.size(); ++k) {
     const std::wstring& local = operands[k];
+    // A device that goes away in the middle of a run loses the rest of it.
+    if (several && s_.vanishAfter >= 0 && PushesDone() >= s_.vanishAfter) connectionLost = true;
     const DWORD attributes = GetFileAttributesW(local.c_str());
     // adb.exe is no long-path program: on Windows its stat fails for a path of
     // MAX_PATH characters or more, and its C runtime's stat takes any '?' or

@@ -233,8 +233,8 @@ TEST_F(PushRealAdbTest, SeveralFilesInOneRunArriveWithTheirVerdicts) {
   }
   MakeDeviceFolders(phone.serial, {L"/sdcard/many;$x/", L"/sdcard/denied/"});
   std::vector<size_t> reached;
-  const std::vector<bool> arrived =
-      PushFilesTogether(phone.serial, locals, L"/sdcard/many;$x/", [&](size_t file, int) { reached.push_back(file); });
+  const std::vector<bool> arrived = PushFilesTogether(
+      phone.serial, locals, L"/sdcard/many;$x/", [&](const PushBatchReader& run) { reached.push_back(run.current()); });
   for (size_t i = 0; i < locals.size(); ++i) {
     EXPECT_TRUE(arrived[i]) << WideToUtf8(locals[i]);
     EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/many;$x/" + ExtractFileName(locals[i]), contents[i]))

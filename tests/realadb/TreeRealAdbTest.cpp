@@ -21,8 +21,8 @@ struct TreeFile {
 
 // Names Windows allows that adb's command line, adb's shell joining or the
 // device's sh could take apart; the non-ASCII ones go in runs of their own.
-const wchar_t* const kNames[] = {L"a b",   L"it's", L"$HOME",  L"a;b",        L"$(reboot)", L"`id`",
-                                 L"x&y|z", L"中文", L"😀 表情", L"~#{a,b}[1]", L"(x)",       L"plain"};
+const wchar_t* const kNames[] = {L"a b",       L"it's", L"$HOME",  L"a;b",        L"$(reboot)", L"`id`",
+                                 L"x&y^z !a!", L"中文", L"😀 表情", L"~#{a,b}[1]", L"(x)",       L"plain"};
 const wchar_t* const kFolders[] = {L"", L"res\\", L"res\\it's a;dir\\", L"res\\$(x) y\\", L"数据\\", L"数据\\深 层\\"};
 
 std::vector<TreeFile> HostileTree(size_t perFolder) {
@@ -45,22 +45,20 @@ class TreeRealAdbTest : public RealAdbJobTest {
 
   void LayOut(const std::vector<TreeFile>& files) {
     harness::RemoveTree(package.path() + L"sdcard\\");
-    for (const auto& f : files) ASSERT_TRUE(package.WriteFile(L"sdcard\\" + f.relative, f.bytes));
+    for (const auto& f : files)
+      ASSERT_TRUE(package.WriteFile(L"sdcard\\" + f.relative, f.bytes)) << WideToUtf8(f.relative);
   }
   void ExpectArrived(const std::vector<TreeFile>& files, const std::wstring& except = std::wstring()) {
     for (const auto& f : files) {
-      std::wstring device = L"/sdcard/" + f.relative;
-      for (auto& c : device) c = c == L'\\' ? L'/' : c;
+      std::wstring path = L"/sdcard/" + f.relative;
+      for (auto& c : path) c = c == L'\\' ? L'/' : c;
       if (f.relative == except) {
-        EXPECT_FALSE(DeviceFileExists(device, f.bytes)) << WideToUtf8(f.relative);
+        EXPECT_FALSE(DeviceFileExists(device, path)) << WideToUtf8(f.relative);
       } else {
-        EXPECT_TRUE(DeviceFileIs(this->device, device, f.bytes)) << WideToUtf8(f.relative);
+        EXPECT_TRUE(DeviceFileIs(device, path, f.bytes)) << WideToUtf8(f.relative);
       }
     }
-    ExpectNothingInterpreted(this->device);
-  }
-  bool DeviceFileExists(const std::wstring& devicePath, const std::string&) {
-    return ::DeviceFileExists(this->device, devicePath);
+    ExpectNothingInterpreted(device);
   }
 };
 
