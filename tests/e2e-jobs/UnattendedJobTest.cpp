@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "JobPackage.h"
 #include "Jobs.h"
@@ -72,6 +73,51 @@ TEST_F(UnattendedJob, UploadsTheDataOpensTheTutorialAndEnds) {
   EXPECT_EQ(JobPackageNotArrived(package), "");
   EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
   for (const auto& r : DeviceRuns(package)) EXPECT_NE(r.verb, L"install");  // never the APK here
+}
+
+// Many files of one folder go in few adb runs, each within Windows'
+// command-line limit: a folder of long names takes several; every file
+// arrives, and the status counts up to the total.
+TEST_F(UnattendedJob, AFolderOfLongNamesIsSplitIntoRunsThatFitTheCommandLine) {
+  ASSERT_TRUE(LayOutJobPackage(package));
+  std::vector<DataFile> files;
+  for (int i = 0; i < 150; ++i) {
+    files.push_back(
+        {L"sdcard\long\" + std::to_wstring(i) + L"
+         " + std::wstring(180, L'n') + L"'$x;.dat", "long " +
+         std::to_string(i)});
+    ASSERT_TRUE(package.WriteFile(files.back().relative, files.back().bytes));
+  }
+  std::vector<std::wstring> texts;
+  Start();
+  for (DWORD waited = 0; !WaitTutorial(0) && waited < kJobWaitMs; waited += 20) {
+    const std::wstring text = drive::ReadText(harness::FindLowestLabel(window, L""));
+    if (texts.empty() || texts.back() != text) texts.push_back(text);
+    Sleep(20);
+  }
+  EXPECT_EQ(WaitExit(), 0);
+  EXPECT_TRUE(MissingOnDevice(package, files, L"").empty());
+  EXPECT_EQ(JobPackageNotArrived(package), "");
+  EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
+  // Several runs for the long names, none beyond the limit, each with many files.
+  int longRuns = 0;
+  for (const auto& run : package.AdbRuns()) {
+    EXPECT_LE(run.commandLine.size(), 32000u);
+    if (run.argv.size() > 6 && run.argv[3] == L"push" && run.argv.back() == L"/sdcard/long/") ++longRuns;
+  }
+  EXPECT_GE(longRuns, 2);
+  EXPECT_LE(longRuns, 4);
+  // The count moves on file by file as adb names them, never back, always of the same total.
+  const std::wstring total = std::to_wstring(TreeFiles().size() + files.size());
+  const std::wstring head = L"状态:正在上传数据包(", tail = L"/" + total + L"),请耐心等待...";
+  std::vector<int> counts;
+  for (const auto& text : texts) {
+    if (text.rfind(head, 0) != 0) continue;
+    ASSERT_EQ(text.substr(text.find(L'/')), tail) << WideToUtf8(text);
+    counts.push_back(std::stoi(text.substr(head.size())));
+  }
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  EXPECT_GE(std::set<int>(counts.begin(), counts.end()).size(), 3u) << "the status did not move within the runs";
 }
 
 TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
