@@ -53,17 +53,24 @@ AdbResult PushWithProgress(const std::wstring& serial, const std::wstring& local
 // the others alone; every file a run did not deliver gets a push of its
 // own, so only adb's verdict on that file alone counts it as failed.
 // announce(i) comes as adb reaches file i, in rising order (a run that says
-// nothing on the way moves it on once per run).
+// nothing on the way moves it on once per run); within a run at most every
+// kStatusStepMs, since each text waits for the window.
+constexpr ULONGLONG kStatusStepMs = 40;
+
 int PushIntoFolder(const std::wstring& serial, const std::vector<std::wstring>& locals,
                    const std::wstring& deviceFolder, UploadProgress* progress,
                    const std::function<void(size_t)>& announce, std::wstring* firstFailure, int& failures) {
   std::vector<size_t> again;  // files a run did not deliver
   size_t announced = 0;
   bool anyAnnounced = false;
-  const auto reach = [&](size_t i) {
+  ULONGLONG announcedAt = 0;
+  const auto reach = [&](size_t i, bool always) {
     if (anyAnnounced && i <= announced) return;
+    const ULONGLONG now = GetTickCount64();
+    if (!always && anyAnnounced && now - announcedAt < kStatusStepMs) return;
     announced = i;
     anyAnnounced = true;
+    announcedAt = now;
     announce(i);
   };
   int before = failures;
@@ -72,7 +79,7 @@ int PushIntoFolder(const std::wstring& serial, const std::vector<std::wstring>& 
     for (size_t j = i; j < locals.size() && CanPushTogether(locals[j]); ++j) run.push_back(locals[j]);
     const size_t count = run.empty() ? 0 : PushRunLength(serial, run, 0, deviceFolder, kMaxFilesPerPush);
     if (count < 2) {
-      reach(i);
+      reach(i, true);
       const AdbResult pushed = PushWithProgress(serial, locals[i], deviceFolder, progress);
       if (!pushed.succeeded) CountFailure(pushed, failures, firstFailure);
       ++i;
@@ -82,7 +89,7 @@ int PushIntoFolder(const std::wstring& serial, const std::vector<std::wstring>& 
     // The bar follows adb from file to file; a file it has passed counts
     // whole when it had its own success line.
     size_t onBar = 0;
-    reach(i);
+    reach(i, true);
     if (progress) progress->BeginFile(run[0]);
     const std::vector<bool> arrived = PushFilesTogether(serial, run, deviceFolder, [&](const PushBatchReader& adb) {
       const size_t file = adb.current();
@@ -92,7 +99,7 @@ int PushIntoFolder(const std::wstring& serial, const std::vector<std::wstring>& 
         if (onBar + 1 < count) progress->BeginFile(run[onBar + 1]);
       }
       if (file < count) {
-        reach(i + file);
+        reach(i + file, false);
         if (progress) progress->FilePercent(adb.percent());
       }
     });
@@ -102,7 +109,7 @@ int PushIntoFolder(const std::wstring& serial, const std::vector<std::wstring>& 
       if (!arrived[k]) again.push_back(i + k);
     }
     i += count;
-    reach(i - 1);
+    reach(i - 1, true);
   }
   for (const size_t i : again) {
     const AdbResult pushed = PushWithProgress(serial, locals[i], deviceFolder, progress);

@@ -82,10 +82,8 @@ TEST_F(UnattendedJob, AFolderOfLongNamesIsSplitIntoRunsThatFitTheCommandLine) {
   ASSERT_TRUE(LayOutJobPackage(package));
   std::vector<DataFile> files;
   for (int i = 0; i < 150; ++i) {
-    files.push_back(
-        {L"sdcard\long\" + std::to_wstring(i) + L"
-         " + std::wstring(180, L'n') + L"'$x;.dat", "long " +
-         std::to_string(i)});
+    files.push_back({L"sdcard\\long\\" + std::to_wstring(i) + L" " + std::wstring(180, L'n') + L"'$x;.dat",
+                     "long " + std::to_string(i)});
     ASSERT_TRUE(package.WriteFile(files.back().relative, files.back().bytes));
   }
   std::vector<std::wstring> texts;
