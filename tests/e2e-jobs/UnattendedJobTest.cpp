@@ -81,8 +81,10 @@ TEST_F(UnattendedJob, UploadsTheDataOpensTheTutorialAndEnds) {
 TEST_F(UnattendedJob, AFolderOfLongNamesIsSplitIntoRunsThatFitTheCommandLine) {
   ASSERT_TRUE(LayOutJobPackage(package));
   std::vector<DataFile> files;
+  // Local paths of about 250 characters: long, still under MAX_PATH, so adb takes them together.
+  const size_t pad = 250 - package.path().size() - 20;
   for (int i = 0; i < 150; ++i) {
-    files.push_back({L"sdcard\\long\\" + std::to_wstring(i) + L" " + std::wstring(180, L'n') + L"'$x;.dat",
+    files.push_back({L"sdcard\\long\\" + std::to_wstring(1000 + i) + L" " + std::wstring(pad, L'n') + L"'$x;.dat",
                      "long " + std::to_string(i)});
     ASSERT_TRUE(package.WriteFile(files.back().relative, files.back().bytes));
   }
