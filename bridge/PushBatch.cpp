@@ -114,6 +114,7 @@ void PushBatchReader::Line(std::wstring_view line) {
       found = byRemote_.find(std::wstring(remote.substr(0, colon)));
     }
     if (found != byRemote_.end()) MoveTo(found->second, percent);
+    onTheWay_ = found != byRemote_.end() ? found->second : kElsewhere;
     return;
   }
   if (IsTotalLine(line)) {
@@ -128,9 +129,17 @@ void PushBatchReader::Line(std::wstring_view line) {
   if (found == byLocal_.end()) return;
   const std::wstring_view rest = line.substr(colon + 2);
   Seen& seen = seen_[found->second];
-  if (StartsWith(rest, L"1 file pushed.") && (rest.size() == 14 || rest[14] == L' ')) {
+  // 1.0.40 names the device file before the file's line: a name it read
+  // otherwise than we did (a blank after a folder that is not ASCII, say)
+  // put the file elsewhere, whatever its line says.
+  const size_t onTheWay = onTheWay_;
+  onTheWay_ = kNoneNamed;
+  if (onTheWay != kNoneNamed && onTheWay != found->second) {
+    seen.namedByError = true;
+  } else if (StartsWith(rest, L"1 file pushed.") && (rest.size() == 14 || rest[14] == L' ')) {
     seen.pushed = true;
-    seen.answered = true;
+    // Printed after the device's answer; only sure when adb named the device file on the way.
+    seen.answered = onTheWay == found->second;
   } else if (StartsWith(rest, L"1 file pushed, ")) {
     seen.pushed = true;
   }

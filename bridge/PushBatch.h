@@ -57,7 +57,12 @@ class PushBatchReader {
   std::unordered_map<std::wstring, size_t> byLocal_;
   std::unordered_map<std::wstring, size_t> byRemote_;
   std::vector<Seen> seen_;
-  std::wstring partial_;     // the start of a line whose end has not come yet
+  std::wstring partial_;  // the start of a line whose end has not come yet
+  // The file the last progress line named since the last file's line:
+  // kNoneNamed, kElsewhere (a device path of no file of the run), or its index.
+  static constexpr size_t kNoneNamed = static_cast<size_t>(-1);
+  static constexpr size_t kElsewhere = static_cast<size_t>(-2);
+  size_t onTheWay_ = kNoneNamed;
   bool total_ = false;       // the run's closing "K files pushed" line
   bool strayError_ = false;  // an error line that names none of the files
   size_t current_ = 0;

@@ -83,6 +83,16 @@ TEST(PushBatch, OnlyFilesWithTheirOwnSuccessLineAndNoErrorArrived) {
        L"C:\\pkg\\sdcard\\a.txt.bak: 1 file pushed.\r\n" + f[1].local + L": 1 file pus\r\n" + f[2].local +
            L": 1 file pushed.x\r\n",
        {false, false, false}},
+      // adb.exe 1.0.40 read the local name otherwise (a blank after a folder that is not ASCII):
+      // the file went to another device path, its own line notwithstanding.
+      {"1.0.40 named another device file",
+       Arrived40(f[0]) + L"[100%] /sdcard/d/it's\r\n" + f[1].local +
+           L": 1 file pushed. 0.5 MB/s (2048 bytes in 0.004s)\r\n" + Arrived40(f[2]) + L"3 files pushed. 0.5 MB/s\r\n",
+       {true, false, true}},
+      // Without the device file named on the way, 1.0.40's line is sure only with the closing total.
+      {"1.0.40 without progress lines, cut short",
+       f[0].local + L": 1 file pushed. 1.0 MB/s (5 bytes in 0.001s)\r\n" + Refused(f[1], L"no response: Success"),
+       {false, false, false}},
       {"lone CRs and doubled line ends",
        L"[100%] " + f[0].remote + L"\r\r\n" + f[0].local + L": 1 file pushed. 1.0 MB/s (5 bytes in 0.001s)\r\r\n",
        {true, false, false}},

@@ -710,6 +710,8 @@ bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host, 
       Out(percent + remote);
     }
   }
+  // adb 1.0.40 names an empty file too: no share of it known, "0/?".
+  if (ok && s_.progressLines && size.QuadPart == 0) Out(L"[   ?] " + remote + L": 0/?");
   CloseHandle(in);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   return ok;
