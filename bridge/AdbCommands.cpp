@@ -13,8 +13,62 @@ std::wstring MkdirCommand(const std::wstring& serial, const std::wstring& device
   return JoinCommandLine({L"adb", L"-s", serial, L"shell", L"mkdir " + ShellQuote(deviceFolder)});
 }
 
+namespace {
+
+// The device command of a mkdir run: "mkdir" and each folder as one sh word.
+std::wstring MkdirWords(const std::vector<std::wstring>& deviceFolders) {
+  std::wstring words = L"mkdir";
+  for (const auto& folder : deviceFolders) words += L" " + ShellQuote(folder);
+  return words;
+}
+
+}  // namespace
+
+std::wstring MkdirCommand(const std::wstring& serial, const std::vector<std::wstring>& deviceFolders) {
+  return JoinCommandLine({L"adb", L"-s", serial, L"shell", MkdirWords(deviceFolders)});
+}
+
 std::wstring PushCommand(const std::wstring& serial, const std::wstring& localPath, const std::wstring& target) {
   return JoinCommandLine({L"adb", L"-s", serial, L"push", localPath, target});
+}
+
+std::wstring PushCommand(const std::wstring& serial, const std::vector<std::wstring>& localPaths,
+                         const std::wstring& deviceFolder) {
+  std::vector<std::wstring> arguments = {L"adb", L"-s", serial, L"push"};
+  arguments.insert(arguments.end(), localPaths.begin(), localPaths.end());
+  arguments.push_back(deviceFolder);
+  return JoinCommandLine(arguments);
+}
+
+std::vector<std::vector<std::wstring>> MkdirRuns(const std::wstring& serial, const std::vector<std::wstring>& folders) {
+  std::vector<std::vector<std::wstring>> runs;
+  const size_t fixed = MkdirCommand(serial, std::vector<std::wstring>()).size();
+  size_t length = fixed;
+  for (const auto& folder : folders) {
+    // Each word ends with a quote, so its escaped form inside the one quoted
+    // argument does not depend on its neighbours: the lengths add up.
+    const std::wstring word = L" " + ShellQuote(folder);
+    const size_t added = QuoteArgument(L"x" + word).size() - 3;
+    if (runs.empty() || (length + added > kCommandLineLimit && !runs.back().empty())) {
+      runs.emplace_back();
+      length = fixed;
+    }
+    runs.back().push_back(folder);
+    length += added;
+  }
+  return runs;
+}
+
+size_t PushRunLength(const std::wstring& serial, const std::vector<std::wstring>& localPaths, size_t first,
+                     const std::wstring& deviceFolder, size_t maxFiles) {
+  size_t length = PushCommand(serial, std::vector<std::wstring>(), deviceFolder).size();
+  size_t count = 0;
+  for (size_t i = first; i < localPaths.size() && count < maxFiles; ++i) {
+    length += QuoteArgument(localPaths[i]).size() + 1;
+    if (length > kCommandLineLimit && count > 0) break;
+    ++count;
+  }
+  return count;
 }
 
 std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkPath) {

@@ -11,7 +11,25 @@ std::wstring DevicesCommand();
 std::wstring ConnectCommand();
 // mkdir of one device folder; the whole device command is one argument after "shell".
 std::wstring MkdirCommand(const std::wstring& serial, const std::wstring& deviceFolder);
+// mkdir of several device folders in one run, made in the order given (so
+// parents first), each path one literal sh word as in the single form.
+std::wstring MkdirCommand(const std::wstring& serial, const std::vector<std::wstring>& deviceFolders);
 std::wstring PushCommand(const std::wstring& serial, const std::wstring& localPath, const std::wstring& target);
+// Several local files into one existing device folder (ending with '/') in one run.
+std::wstring PushCommand(const std::wstring& serial, const std::vector<std::wstring>& localPaths,
+                         const std::wstring& deviceFolder);
+
+// The longest command line a run is given: CreateProcess takes 32,767
+// characters with the closing NUL (Wine cuts a longer one short); the margin
+// keeps well clear of it.
+constexpr size_t kCommandLineLimit = 32000;
+// The folders in runs of mkdir, in order, each run's command line within kCommandLineLimit.
+std::vector<std::vector<std::wstring>> MkdirRuns(const std::wstring& serial, const std::vector<std::wstring>& folders);
+// How many of localPaths, from first on, go into one push run to deviceFolder:
+// at most maxFiles, and as many as keep the command line within
+// kCommandLineLimit; at least one.
+size_t PushRunLength(const std::wstring& serial, const std::vector<std::wstring>& localPaths, size_t first,
+                     const std::wstring& deviceFolder, size_t maxFiles);
 std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkPath);
 // df of one device folder (its free room), the path one literal sh word.
 std::wstring DfCommand(const std::wstring& serial, const std::wstring& deviceFolder);

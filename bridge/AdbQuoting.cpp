@@ -27,7 +27,10 @@ std::wstring QuoteArgument(const std::wstring& argument) {
   return quoted;
 }
 
-std::wstring JoinCommandLine(std::initializer_list<std::wstring> arguments) {
+namespace {
+
+template <class Arguments>
+std::wstring Joined(const Arguments& arguments) {
   std::wstring line;
   for (const auto& argument : arguments) {
     if (!line.empty()) {
@@ -37,6 +40,12 @@ std::wstring JoinCommandLine(std::initializer_list<std::wstring> arguments) {
   }
   return line;
 }
+
+}  // namespace
+
+std::wstring JoinCommandLine(std::initializer_list<std::wstring> arguments) { return Joined(arguments); }
+
+std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments) { return Joined(arguments); }
 
 std::wstring ShellQuote(const std::wstring& text) {
   std::wstring quoted = L"'";

@@ -100,9 +100,35 @@ void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder) {
 }
 
 void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath) {
-  // One level per run: mkdir without -p makes exactly one folder.
-  for (const auto& level : MkdirLevels(relativePath)) {
-    RunAdb(MkdirCommand(serial, level));
+  // mkdir without -p makes exactly the folders named, in order: parents first.
+  MakeDeviceFolders(serial, MkdirLevels(relativePath));
+}
+
+namespace {
+
+// The index of the last folder that toolbox's mkdir names in its
+// "mkdir failed for PATH, REASON" (it stops there); -1 when none is named.
+int ToolboxStop(const std::wstring& output, const std::vector<std::wstring>& folders) {
+  int stop = -1;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    if (output.find(L"mkdir failed for " + folders[i] + L", ") != std::wstring::npos) stop = static_cast<int>(i);
+  }
+  return stop;
+}
+
+}  // namespace
+
+void MakeDeviceFolders(const std::wstring& serial, const std::vector<std::wstring>& deviceFolders) {
+  std::vector<std::wstring> folders;
+  for (const auto& folder : deviceFolders) {
+    if (IsSdcardPath(folder)) folders.push_back(folder);
+  }
+  for (auto run : MkdirRuns(serial, folders)) {
+    while (!run.empty()) {
+      const int stop = ToolboxStop(RunAdb(MkdirCommand(serial, run)), run);
+      run.erase(run.begin(), run.begin() + (stop + 1 < static_cast<int>(run.size()) ? stop + 1 : run.size()));
+      if (stop < 0) break;
+    }
   }
 }
 
@@ -177,6 +203,37 @@ AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPa
 int PushFile(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
              const PushPercentSink& onPercent) {
   return PushFileResult(serial, localPath, devicePath, onPercent).succeeded ? 1 : -1;
+}
+
+bool CanPushTogether(const std::wstring& localPath) {
+  if (localPath.size() >= MAX_PATH || localPath.compare(0, 4, L"\\\\?\\") == 0) return false;
+  for (const wchar_t c : localPath) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+std::vector<bool> PushFilesTogether(const std::wstring& serial, const std::vector<std::wstring>& localPaths,
+                                    const std::wstring& deviceFolder, const PushBatchSink& onFile) {
+  std::vector<PushBatchFile> files;
+  for (const auto& local : localPaths) files.push_back({local, PushTarget(local, deviceFolder)});
+  // A folder beyond /sdcard, or a name that would leave it, is not pushed.
+  if (!IsSdcardPath(deviceFolder) || deviceFolder.back() != L'/' || localPaths.empty()) {
+    return std::vector<bool>(localPaths.size(), false);
+  }
+  // adb names each device file by the folder and the local name: so must we,
+  // or its lines would not be read as the files they are.
+  for (const auto& file : files) {
+    if (file.remote != deviceFolder + ExtractFileName(file.local)) return std::vector<bool>(localPaths.size(), false);
+  }
+  PushBatchReader reader(files);
+  RunAdb(PushCommand(serial, localPaths, deviceFolder), [&reader, &onFile](std::wstring_view piece) {
+    if (reader.Feed(piece) && onFile) onFile(reader);
+  });
+  reader.End();
+  std::vector<bool> arrived(files.size());
+  for (size_t i = 0; i < files.size(); ++i) arrived[i] = reader.Arrived(i);
+  return arrived;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "bridge/AdbWords.h"
 #include "bridge/DeviceChoice.h"
 #include "bridge/DeviceSpace.h"
+#include "bridge/PushBatch.h"
 
 extern std::wstring AdbPath;  // package folder + "adb.exe", set before any window exists
 
@@ -29,7 +30,13 @@ std::wstring SelectDevice();
 // picked, or every ready device (the picker's last row).
 std::vector<std::wstring> AcquireDevices();
 void MakeDeviceDir(const std::wstring& serial, const std::wstring& folder);
+// Every level of the path, outermost first, in one mkdir run.
 void MakeDeviceDirs(const std::wstring& serial, const std::wstring& relativePath);
+// Device folders (full paths below /sdcard; others are left out), made in the
+// order given by as few mkdir runs as the command line allows. A folder that
+// exists is no error that stops the rest: toolbox's mkdir (Android 5 and
+// older) stops at its first failure, and the folders after it get a run again.
+void MakeDeviceFolders(const std::wstring& serial, const std::vector<std::wstring>& deviceFolders);
 // onPercent, when given, gets each higher percent that adb reports while the
 // file travels (adb 1.0.40's "[ NN%]" lines; newer adb prints none into a pipe).
 using PushPercentSink = std::function<void(int percent)>;
@@ -38,6 +45,19 @@ int PushFile(const std::wstring& serial, const std::wstring& localPath, const st
 // The same push, with adb's own words when it failed.
 AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
                          const PushPercentSink& onPercent = PushPercentSink());
+// Whether a local file can go in one push run with others: adb.exe names it
+// on the device by its own reading of the local name, which is sure only for
+// a plain path (under MAX_PATH) of printable ASCII; any other goes alone.
+bool CanPushTogether(const std::wstring& localPath);
+// Most files in one push run: enough that a run's own cost is small beside
+// its files', few enough that the status moves on at least every run.
+constexpr size_t kMaxFilesPerPush = 200;
+// One run that pushes several local files into one existing device folder
+// (ending with '/'); whether each arrived. onFile, when given, hears the
+// run's reading whenever the file adb is on (current()) or its percent moves on.
+using PushBatchSink = std::function<void(const PushBatchReader& run)>;
+std::vector<bool> PushFilesTogether(const std::wstring& serial, const std::vector<std::wstring>& localPaths,
+                                    const std::wstring& deviceFolder, const PushBatchSink& onFile = PushBatchSink());
 // The APK copies of runs that ended before they could remove them.
 void RemoveLeftoverApkCopies();
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1

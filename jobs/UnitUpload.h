@@ -12,13 +12,17 @@
 #include "platform/Thread.h"
 
 // Every *.obb of the package folder to "/sdcard/Android/obb/" + obbId + "/",
-// in listing order; a failed push does not stop the others.
+// in listing order, several in one adb run where adb can take them
+// together; a failed push does not stop the others.
 int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& obbId,
                  bool showEachFile, UploadProgress* progress = nullptr, std::wstring* firstFailure = nullptr);
 
 // One local folder (ending with '\') and everything below it to
-// "/sdcard" + relativePath (which begins and ends with '/'), depth-first in
-// listing order. done counts the files across the whole walk; total is fixed.
+// "/sdcard" + relativePath (which begins and ends with '/'): every folder of
+// the walk (depth-first in listing order) made first, in as few mkdir runs as
+// fit, then each folder's files in runs of several (a push of its own for
+// each file a run did not deliver). done counts the files across the whole
+// walk and never goes back; total is fixed.
 int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& localFolder,
                const std::wstring& relativePath, int& done, int total, UploadProgress* progress = nullptr,
                std::wstring* firstFailure = nullptr);

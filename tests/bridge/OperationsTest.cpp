@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "PackageFixture.h"
+#include "bridge/AdbQuoting.h"
 #include "bridge/UnitAdb.h"
 #include "support/qvFiles.h"
 #include "tests/fakeadb/ShellWords.h"
@@ -18,6 +19,12 @@ using Args = std::vector<std::wstring>;
 using harness::kSerial;
 
 Args Mkdir(const std::wstring& deviceFolder) { return {L"-s", kSerial, L"shell", L"mkdir '" + deviceFolder + L"'"}; }
+// One mkdir run of several folders, in this order.
+Args Mkdir(const std::vector<std::wstring>& deviceFolders) {
+  std::wstring words = L"mkdir";
+  for (const auto& folder : deviceFolders) words += L" " + ShellQuote(folder);
+  return {L"-s", kSerial, L"shell", words};
+}
 
 class OperationsTest : public PackageFixture {
  protected:
@@ -33,11 +40,30 @@ class OperationsTest : public PackageFixture {
   }
 };
 
-TEST_F(OperationsTest, MakeDeviceDirsMakesEachLevelOnce) {
+TEST_F(OperationsTest, MakeDeviceDirsMakesEachLevelOnceInOneRun) {
   MakeDeviceDirs(kSerial, L"Android/obb/com.example.game");
-  EXPECT_EQ(Commands(), (std::vector<Args>{Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb"),
-                                           Mkdir(L"/sdcard/Android/obb/com.example.game")}));
+  EXPECT_EQ(Commands(), (std::vector<Args>{Mkdir(std::vector<std::wstring>{L"/sdcard/Android", L"/sdcard/Android/obb",
+                                                                           L"/sdcard/Android/obb/com.example.game"})}));
   EXPECT_TRUE(IsFolder(DeviceFile(kSerial, L"/sdcard/Android/obb/com.example.game")));
+}
+
+// toolbox's mkdir (Android 5 and older) stops at the first folder that
+// exists: the folders after it get a run of their own, and all are made.
+TEST_F(OperationsTest, FoldersAfterOneThatExistsAreMadeOnAnOldDevice) {
+  scenario.devices = {{kSerial, L"device", 5}};
+  WriteScenario();
+  MakeDeviceDirs(kSerial, L"Android/obb");  // both new: one run
+  EXPECT_EQ(Commands().size(), 1u);
+  const std::vector<std::wstring> folders = {L"/sdcard/Android", L"/sdcard/Android/obb", L"/sdcard/Android/obb/com.x",
+                                             L"/sdcard/a b", L"/sdcard/a b/it's"};
+  MakeDeviceFolders(kSerial, folders);
+  std::vector<Args> commands = Commands();
+  commands.erase(commands.begin());
+  EXPECT_EQ(commands,
+            (std::vector<Args>{Mkdir(folders), Mkdir(std::vector<std::wstring>(folders.begin() + 1, folders.end())),
+                               Mkdir(std::vector<std::wstring>(folders.begin() + 2, folders.end()))}));
+  for (const auto& folder : folders) EXPECT_TRUE(IsFolder(DeviceFile(kSerial, folder))) << Narrow(folder);
+  ExpectNoInjection();
 }
 
 TEST_F(OperationsTest, MakeDeviceDirsSeparatorsAndEmptyPieces) {
@@ -47,8 +73,8 @@ TEST_F(OperationsTest, MakeDeviceDirsSeparatorsAndEmptyPieces) {
   };
   const Case cases[] = {
       {L"Android\\obb\\com.x",
-       {Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb"), Mkdir(L"/sdcard/Android/obb/com.x")}},
-      {L"/Android//obb/", {Mkdir(L"/sdcard/Android"), Mkdir(L"/sdcard/Android/obb")}},
+       {Mkdir(std::vector<std::wstring>{L"/sdcard/Android", L"/sdcard/Android/obb", L"/sdcard/Android/obb/com.x"})}},
+      {L"/Android//obb/", {Mkdir(std::vector<std::wstring>{L"/sdcard/Android", L"/sdcard/Android/obb"})}},
       {L"", {}},
       {L"Android/../../system", {}},
   };
@@ -79,15 +105,15 @@ TEST_F(OperationsTest, HostileFolderNamesArriveAsTheyAre) {
     MakeDeviceDir(kSerial, std::wstring(L"/") + name);
     EXPECT_TRUE(IsFolder(DeviceFile(kSerial, folder))) << WideToUtf8(name);
     // A backslash is a separator for MakeDeviceDirs; other names arrive whole.
-    std::wstring last = folder;
+    Args words = {L"mkdir", folder};
     if (std::wstring(name).find(L'\\') == std::wstring::npos) {
       MakeDeviceDirs(kSerial, std::wstring(name) + L"/sub");
-      last = folder + L"/sub";
-      EXPECT_TRUE(IsFolder(DeviceFile(kSerial, last))) << WideToUtf8(name);
+      words.push_back(folder + L"/sub");
+      EXPECT_TRUE(IsFolder(DeviceFile(kSerial, words.back()))) << WideToUtf8(name);
     }
-    // The device's sh reads one command with one literal word.
+    // The device's sh reads one command with one literal word per folder.
     const auto runs = Runs();
-    EXPECT_EQ(fakeadb::ParseShellWords(runs.back().shellCommand).words, (Args{L"mkdir", last}));
+    EXPECT_EQ(fakeadb::ParseShellWords(runs.back().shellCommand).words, words);
     EXPECT_EQ(runs.back().argv.size(), 5u);
   }
   ExpectNoInjection();
@@ -130,6 +156,51 @@ TEST_F(OperationsTest, PushOutcomes) {
   EXPECT_EQ(PushFile(kSerial, good, L"/sdcard/../system/"), -1);
   EXPECT_EQ(PushFile(kSerial, good, L"/data/local/"), -1);
   EXPECT_EQ(Runs().size(), runs);
+}
+
+// Several files into one folder in one run, as adb 1.0.40 and 1.0.41 print
+// it: a refused file in the middle and the files the run lost after it are
+// not delivered, every file before it is; a missing folder pushes nothing.
+TEST_F(OperationsTest, SeveralFilesInOneRunInBothVersionsWords) {
+  std::vector<std::wstring> locals;
+  for (const wchar_t* name : {L"a b.dat", L"it's.dat", L"refused.dat", L"$(x);y.dat", L".nomedia"}) {
+    locals.push_back(LocalFile(name, std::wstring(name) == L".nomedia" ? "" : "data of " + Narrow(name)));
+  }
+  scenario.failingPushes = {L"refused.dat"};
+  for (const bool client40 : {true, false}) {
+    fakeadb::ClearState(scenario.stateFolder);
+    scenario.client40 = client40;
+    scenario.progressLines = client40;
+    WriteScenario();
+    const std::wstring folder = L"/sdcard/d e;f/";
+    MakeDeviceFolders(kSerial, {L"/sdcard/d e;f"});
+    std::vector<size_t> reached;
+    const std::vector<bool> arrived = PushFilesTogether(
+        kSerial, locals, folder, [&](const PushBatchReader& run) { reached.push_back(run.current()); });
+    EXPECT_EQ(arrived, (std::vector<bool>{true, true, false, false, false})) << client40;
+    Args expected = {L"-s", kSerial, L"push"};
+    expected.insert(expected.end(), locals.begin(), locals.end());
+    expected.push_back(folder);
+    EXPECT_EQ(Commands().back(), expected);
+    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, folder + L"it's.dat")), "data of it's.dat");
+    EXPECT_TRUE(std::is_sorted(reached.begin(), reached.end()));
+    ASSERT_FALSE(reached.empty());
+    EXPECT_GE(reached.back(), 3u) << client40;  // adb's lines named the files as it went
+
+    // Without the refusal every file arrives, the empty one too.
+    scenario.failingPushes.clear();
+    WriteScenario();
+    EXPECT_EQ(PushFilesTogether(kSerial, locals, folder), std::vector<bool>(locals.size(), true)) << client40;
+    EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, folder + L"$(x);y.dat")), "data of $(x);y.dat");
+    EXPECT_EQ(PushFilesTogether(kSerial, locals, L"/sdcard/missing/"), std::vector<bool>(locals.size(), false));
+    EXPECT_FALSE(IsFolder(DeviceFile(kSerial, L"/sdcard/missing")));
+    scenario.failingPushes = {L"refused.dat"};
+  }
+  // Nothing beyond the shared storage is run at all.
+  const size_t runs = Runs().size();
+  EXPECT_EQ(PushFilesTogether(kSerial, locals, L"/sdcard/../system/"), std::vector<bool>(locals.size(), false));
+  EXPECT_EQ(Runs().size(), runs);
+  ExpectNoInjection();
 }
 
 TEST_F(OperationsTest, PushReportsAdbsPercentsAsTheyCome) {

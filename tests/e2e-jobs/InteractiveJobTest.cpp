@@ -210,7 +210,7 @@ TEST_F(InteractiveJobTest, AnythingThatDidNotArriveFailsTheInstall) {
     EXPECT_EQ(verdict.jobStatus, kStatusFailed);
 
     EXPECT_EQ(CountDeviceRuns(failing, L"install"), failure.installs);
-    EXPECT_EQ(CountDeviceRuns(failing, L"push"), JobPackagePushes());
+    EXPECT_EQ(harness::CountPushedFiles(failing), JobPackagePushes());
     for (const auto& r : DeviceRuns(failing)) EXPECT_EQ(r.local.find(L"..\\"), std::wstring::npos);
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "JobPackage.h"
 #include "Jobs.h"
@@ -88,6 +89,49 @@ TEST_F(UnattendedJob, TakesOnlyFilesWhoseNamesEndInObb) {
   EXPECT_EQ(Pushes(), JobPackagePushes());
   for (const wchar_t* name : {L"main.obb_old", L"patch.obbx"})
     EXPECT_EQ(package.DeviceBytes(kSerial, ObbTarget(name)), "<missing>") << WideToUtf8(name);
+// Many files of one folder go in few adb runs, each within Windows'
+// command-line limit: a folder of long names takes several; every file
+// arrives, and the status counts up to the total.
+TEST_F(UnattendedJob, AFolderOfLongNamesIsSplitIntoRunsThatFitTheCommandLine) {
+  ASSERT_TRUE(LayOutJobPackage(package));
+  std::vector<DataFile> files;
+  // Local paths of about 250 characters: long, still under MAX_PATH, so adb takes them together.
+  const size_t pad = 250 - package.path().size() - 20;
+  for (int i = 0; i < 150; ++i) {
+    files.push_back({L"sdcard\\long\\" + std::to_wstring(1000 + i) + L" " + std::wstring(pad, L'n') + L"'$x;.dat",
+                     "long " + std::to_string(i)});
+    ASSERT_TRUE(package.WriteFile(files.back().relative, files.back().bytes));
+  }
+  std::vector<std::wstring> texts;
+  Start();
+  for (DWORD waited = 0; !WaitTutorial(0) && waited < kJobWaitMs; waited += 20) {
+    const std::wstring text = drive::ReadText(harness::FindLowestLabel(window, L""));
+    if (texts.empty() || texts.back() != text) texts.push_back(text);
+    Sleep(20);
+  }
+  EXPECT_EQ(WaitExit(), 0);
+  EXPECT_TRUE(MissingOnDevice(package, files, L"").empty());
+  EXPECT_EQ(JobPackageNotArrived(package), "");
+  EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
+  // Several runs for the long names, none beyond the limit, each with many files.
+  int longRuns = 0;
+  for (const auto& run : package.AdbRuns()) {
+    EXPECT_LE(run.commandLine.size(), 32000u);
+    if (run.argv.size() > 6 && run.argv[3] == L"push" && run.argv.back() == L"/sdcard/long/") ++longRuns;
+  }
+  EXPECT_GE(longRuns, 2);
+  EXPECT_LE(longRuns, 4);
+  // The count moves on file by file as adb names them, never back, always of the same total.
+  const std::wstring total = std::to_wstring(TreeFiles().size() + files.size());
+  const std::wstring head = L"状态:正在上传数据包(", tail = L"/" + total + L"),请耐心等待...";
+  std::vector<int> counts;
+  for (const auto& text : texts) {
+    if (text.rfind(head, 0) != 0) continue;
+    ASSERT_EQ(text.substr(text.find(L'/')), tail) << WideToUtf8(text);
+    counts.push_back(std::stoi(text.substr(head.size())));
+  }
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  EXPECT_GE(std::set<int>(counts.begin(), counts.end()).size(), 3u) << "the status did not move within the runs";
 }
 
 TEST_F(UnattendedJob, RetriesUntilADeviceAppears) {
@@ -194,7 +238,7 @@ TEST_F(UnattendedJob, AFailedPushEndsWithTheFailureBox) {
   ASSERT_TRUE(Answer(box, IDOK));
   EXPECT_NE(WaitTutorial(), nullptr);
   EXPECT_EQ(WaitExit(), 0);
-  EXPECT_EQ(Pushes(), JobPackagePushes());
+  EXPECT_EQ(harness::CountPushedFiles(package), JobPackagePushes());
 }
 
 TEST_F(UnattendedJob, AJobThatGetsNoThreadEndsAsAfterAFailure) {

@@ -45,6 +45,7 @@ struct ScenarioData {
   std::vector<std::wstring> silentPorts;    // these accept and never answer
   unsigned long silentMs = 10000;
   bool progressLines = false;   // adb 1.0.40: "[ NN%] REMOTE" per chunk, also into a pipe
+  bool client40 = false;        // adb 1.0.40's summaries ("1 file pushed. R"), else 1.0.41's
   unsigned long long rate = 0;  // bytes per second a push may take; 0: no limit
 };
 
@@ -127,6 +128,8 @@ ScenarioData LoadScenario(const std::wstring& exeFolder) {
       s.silentMs = std::wcstoul(raw.c_str(), nullptr, 10);
     else if (key == L"progress")
       s.progressLines = raw == L"lines";
+    else if (key == L"client")
+      s.client40 = raw == L"40";
     else if (key == L"rate")
       s.rate = std::wcstoull(raw.c_str(), nullptr, 10);
   }
@@ -454,20 +457,26 @@ int FakeAdb::Mkdir(const std::wstring& serial, const std::vector<std::wstring>& 
     Out(L"usage: mkdir [-vp] [-m mode] [dirname...]");
     return 0;
   }
+  // toolbox's mkdir (Android 5 and older) stops at its first failure, in its own words.
+  const bool toolbox = AndroidVersion(serial) <= 5;
+  const auto fails = [&](const std::wstring& given, const std::wstring& why) {
+    Out(toolbox ? L"mkdir failed for " + given + L", " + why : L"mkdir: '" + given + L"': " + why);
+    return toolbox;
+  };
   for (; i < words.size(); ++i) {
     const std::wstring& given = words[i];
     const auto parts = DevicePathComponents(given);
     if (Exists(serial, parts)) {
-      if (!parents) Out(L"mkdir: '" + given + L"': File exists");
+      if (!parents && fails(given, L"File exists")) return 0;
       continue;
     }
     if (!Writable(parts)) {
-      Out(L"mkdir: '" + given + L"': Read-only file system");
+      if (fails(given, L"Read-only file system")) return 0;
       continue;
     }
     if (!IsFolder(serial, std::vector<std::wstring>(parts.begin(), parts.end() - 1))) {
       if (!parents) {
-        Out(L"mkdir: '" + given + L"': No such file or directory");
+        if (fails(given, L"No such file or directory")) return 0;
         continue;
       }
       MakeParents(serial, parts);
@@ -560,9 +569,22 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
     return 1;
   }
   const std::wstring remote = operands.back();
+  // Several sources: the target must be a folder on the device, and each
+  // file lands there under its own name, all over one sync connection.
+  const bool several = operands.size() > 2;
+  if (several && !IsFolder(serial, DevicePathComponents(remote))) {
+    Err(L"adb: error: target '" + remote + L"' is not a directory");
+    return 1;
+  }
+  const std::wstring skipped = s_.client40 ? L"." : L", 0 skipped.";
   int status = 0;
+  int arrived = 0;
+  unsigned long long sentBytes = 0;
+  bool connectionLost = false;  // the device refused a file and closed the sync connection
   for (size_t k = 0; k + 1 < operands.size(); ++k) {
     const std::wstring& local = operands[k];
+    // A device that goes away in the middle of a run loses the rest of it.
+    if (several && ((s_.vanishAfter >= 0 && PushesDone() >= s_.vanishAfter) || Gone(serial))) connectionLost = true;
     const DWORD attributes = GetFileAttributesW(local.c_str());
     // adb.exe is no long-path program: on Windows its stat fails for a path of
     // MAX_PATH characters or more, and its C runtime's stat takes any '?' or
@@ -591,19 +613,34 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
     GetFileAttributesExW(local.c_str(), GetFileExInfoStandard, &data);
     const unsigned long long length = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     const std::wstring size = std::to_wstring(length);
+    const std::wstring target = several ? remote + (remote.back() == L'/' ? L"" : L"/") + name : remote;
+    const std::wstring lost = L"adb: error: failed to copy '" + local + L"' to '" + target + L"': ";
+    if (connectionLost) {
+      // 1.0.40 dies on its next write; 1.0.41 waits for an answer that never comes.
+      status = 1;
+      if (s_.client40) {
+        Err(lost + L"no response: Success");
+        return 1;
+      }
+      Err(lost + L"couldn't read from device");
+      Out(local + L": 0 files pushed" + skipped + L" 0.1 MB/s (" + size + L" bytes in 0.004s)");
+      continue;
+    }
     // adb leaves the whole rate part out when no byte was sent.
     const std::wstring summary =
-        local + L": 1 file pushed, 0 skipped." + (length == 0 ? L"" : L" 2.1 MB/s (" + size + L" bytes in 0.005s)");
-    const std::wstring failed =
-        L"adb: error: failed to copy '" + local + L"' to '" + remote + L"': remote couldn't create file: ";
+        local + L": 1 file pushed" + skipped + (length == 0 ? L"" : L" 2.1 MB/s (" + size + L" bytes in 0.005s)");
+    const std::wstring none = local + L": 0 files pushed" + skipped + L" 0.0 MB/s (" + size + L" bytes in 0.004s)";
+    const std::wstring failed = L"adb: error: failed to copy '" + local + L"' to '" + (several ? target : remote) +
+                                L"': remote couldn't create file: ";
 
     auto parts = DevicePathComponents(remote);
     const bool folderTarget = !remote.empty() && remote.back() == L'/';
     if (folderTarget && (!IsFolder(serial, parts) || !ascii)) {
       // Windows adb.exe sends "FOLDER/." for a name it cannot convert.
       Err(failed + L"Is a directory");
-      Out(local + L": 0 files pushed. 0.0 MB/s (" + size + L" bytes in 0.004s)");
+      Out(none);
       status = 1;
+      connectionLost = several;
       continue;
     }
     if (folderTarget || IsFolder(serial, parts)) parts.push_back(name);
@@ -613,11 +650,18 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
     if (error.rfind(L"adb: ", 0) == 0) {
       Err(error);  // the device went away before anything was sent
       status = 1;
+      if (several) return 1;
       continue;
     }
     if (!error.empty()) {
-      Out(summary);
-      Err(L"adb: error: failed to copy '" + local + L"' to '" + remote + L"': " + error);
+      if (several) {
+        Err(L"adb: error: failed to copy '" + local + L"' to '" + target + L"': " + error);
+        Out(none);
+        connectionLost = true;
+      } else {
+        Out(summary);
+        Err(L"adb: error: failed to copy '" + local + L"' to '" + remote + L"': " + error);
+      }
       status = 1;
       continue;
     }
@@ -648,12 +692,30 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
         harness::WriteAll(DevicePushesFile(serial), std::to_string(done + 1));
       }
     }
+    if (several) {
+      // The device's answer comes before the file's line: a refusal, then "0 files pushed".
+      if (!why.empty()) {
+        Err(failed + why);
+        Out(none);
+        status = 1;
+        connectionLost = true;
+      } else {
+        Out(summary);
+        ++arrived;
+        sentBytes += length;
+      }
+      continue;
+    }
     // The summary comes first, also when the copy failed.
     Out(summary);
     if (!why.empty()) {
       Err(failed + why);
       status = 1;
     }
+  }
+  if (several) {
+    Out(std::to_wstring(arrived) + (arrived == 1 ? L" file pushed" : L" files pushed") + skipped + L" 2.1 MB/s (" +
+        std::to_wstring(sentBytes) + L" bytes in 0.010s)");
   }
   return status;
 }
@@ -697,6 +759,8 @@ bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host, 
       Out(percent + remote);
     }
   }
+  // adb 1.0.40 names an empty file too: no share of it known, "0/?".
+  if (ok && s_.progressLines && size.QuadPart == 0) Out(L"[   ?] " + remote + L": 0/?");
   CloseHandle(in);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   return ok;

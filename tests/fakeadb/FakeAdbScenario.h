@@ -91,6 +91,7 @@ struct Scenario {
   // adb 1.0.40 prints "[ NN%] REMOTE" after each 64 KiB of a push, also into
   // a pipe; false: only the summary, as adb 1.0.41 and later do there.
   bool progressLines = false;
+  bool client40 = false;  // adb.exe 1.0.40's push summaries, else 1.0.41's
   // Bytes per second a push may take (a slow device); 0: as fast as it goes.
   unsigned long long pushRate = 0;
 
@@ -173,6 +174,7 @@ inline void Scenario::Write(const std::wstring& scenarioFile) const {
   for (const int p : silentPorts) text += L"silent=" + std::to_wstring(p) + L"\n";
   text += L"silentms=" + std::to_wstring(silentMs) + L"\n";
   text += std::wstring(L"progress=") + (progressLines ? L"lines" : L"summary") + L"\n";
+  text += std::wstring(L"client=") + (client40 ? L"40" : L"41") + L"\n";
   text += L"rate=" + std::to_wstring(pushRate) + L"\n";
   harness::ForceFolder(stateFolder.substr(0, stateFolder.size() - 1));
   for (const auto& d : devices) {

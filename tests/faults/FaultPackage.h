@@ -23,7 +23,7 @@ bool LayOutFaultPackage(harness::PackageFolder& package, const std::string& obbI
 // Where a package file lands, what did not arrive, how many pushes ran: the harness's.
 using harness::DeviceTarget;
 using harness::MissingOnDevice;
-inline int CountPushes(const harness::PackageFolder& package) { return harness::CountDeviceRuns(package, L"push"); }
+inline int CountPushes(const harness::PackageFolder& package) { return harness::CountPushedFiles(package); }
 
 // A visible window of any process whose caption says a program crashed.
 bool CrashWindowShown();

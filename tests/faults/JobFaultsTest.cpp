@@ -190,7 +190,7 @@ TEST_F(JobFaults, TwoJobsAtOnceBothFinishAndBothTellTheTruth) {
   ASSERT_TRUE(first.ended && second.ended);
   EXPECT_TRUE(first.success);
   EXPECT_TRUE(second.success);
-  EXPECT_EQ(CountPushes(package), 10);
+  EXPECT_EQ(harness::CountDeviceRuns(package, L"push"), 10);  // each file twice, once by each job
   EXPECT_TRUE(MissingOnDevice(package, SmallData(), kObbId).empty());
   EXPECT_EQ(job.run().CloseAndWait(job.window()), 0);
 }

@@ -1,5 +1,10 @@
 #include "JobPackage.h"
 
+#include <set>
+#include <utility>
+
+#include "tests/fakeadb/ShellWords.h"
+
 namespace harness {
 
 const char kObbId[] = "com.demo.puzzle";
@@ -47,24 +52,34 @@ bool LayOutJobPackage(PackageFolder& package, const std::string& obbId) {
 
 std::vector<DeviceRun> DeviceRuns(const PackageFolder& package) {
   std::vector<DeviceRun> runs;
+  size_t index = 0;
   for (const auto& run : package.AdbRuns()) {
+    const size_t at = index++;
     const auto& a = run.argv;
     if (a.size() < 5 || a[1] != L"-s") continue;
-    DeviceRun r{a[2], a[3], L"", L""};
+    DeviceRun r{a[2], a[3], L"", L"", at};
     if (r.verb == L"push" && a.size() == 6) {
       r.local = a[4];
       r.device = a[5];
+      runs.push_back(r);
+    } else if (r.verb == L"push" && a.size() > 6) {
+      // Several files into one folder: each lands there under its own name.
+      for (size_t i = 4; i + 1 < a.size(); ++i) {
+        r.local = a[i];
+        r.device = a.back() + (a.back().back() == L'/' ? L"" : L"/") + r.local.substr(r.local.find_last_of(L"\\/") + 1);
+        runs.push_back(r);
+      }
     } else if (r.verb == L"install") {
       r.local = a.back();  // after the options ("-r")
+      runs.push_back(r);
     } else if (r.verb == L"shell" && run.shellCommand.rfind(L"mkdir ", 0) == 0) {
       r.verb = L"mkdir";
-      for (wchar_t c : run.shellCommand.substr(6)) {
-        if (c != L'\'' && c != L'"') r.device += c;
+      const auto words = fakeadb::ParseShellWords(run.shellCommand).words;
+      for (size_t i = 1; i < words.size(); ++i) {
+        r.device = words[i];
+        runs.push_back(r);
       }
-    } else {
-      continue;
     }
-    runs.push_back(r);
   }
   return runs;
 }
@@ -111,6 +126,22 @@ int CountDeviceRuns(const PackageFolder& package, const std::wstring& verb) {
   int count = 0;
   for (const auto& r : DeviceRuns(package)) count += r.verb == verb;
   return count;
+}
+
+int CountPushedFiles(const PackageFolder& package) {
+  std::set<std::pair<std::wstring, std::wstring>> files;
+  for (const auto& r : DeviceRuns(package)) {
+    if (r.verb == L"push") files.insert({r.serial, r.device});
+  }
+  return static_cast<int>(files.size());
+}
+
+int CountAdbRuns(const PackageFolder& package, const std::wstring& verb) {
+  std::set<size_t> runs;
+  for (const auto& r : DeviceRuns(package)) {
+    if (r.verb == verb) runs.insert(r.run);
+  }
+  return static_cast<int>(runs.size());
 }
 
 int JobPackagePushes() { return static_cast<int>(ObbFiles().size() + TreeFiles().size()); }

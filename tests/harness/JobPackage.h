@@ -23,12 +23,14 @@ const std::vector<std::wstring>& EmptyTreeFolders();
 // with the package's scenario.
 bool LayOutJobPackage(PackageFolder& package, const std::string& obbId = kObbId);
 
-// One run of adb that changes a device, in the order they ran.
+// What adb runs did to a device, in the order they ran: a run that pushes
+// several files, or makes several folders, gives one entry for each.
 struct DeviceRun {
   std::wstring serial;
   std::wstring verb;    // "install", "push" or "mkdir"
   std::wstring local;   // push and install: the local path
   std::wstring device;  // push: the device file; mkdir: the folder
+  size_t run = 0;       // which adb run it was (its place in the simulated adb's log)
 };
 std::vector<DeviceRun> DeviceRuns(const PackageFolder& package);
 
@@ -46,8 +48,13 @@ std::vector<std::wstring> MissingOnDevice(const PackageFolder& package, const st
 // on that device, one name a line (UTF-8): empty when everything did.
 std::string JobPackageNotArrived(const PackageFolder& package, const std::wstring& serial = kSerial,
                                  const std::string& obbId = kObbId);
-// Runs of that verb ("push", "install", "mkdir"), of any device.
+// Entries of that verb ("push": files pushed, once for each time a run
+// tried one; "install"; "mkdir": folders asked for), of any device.
 int CountDeviceRuns(const PackageFolder& package, const std::wstring& verb);
+// The files that adb runs tried to push, each device file once.
+int CountPushedFiles(const PackageFolder& package);
+// The adb runs of that verb, however many files or folders each took.
+int CountAdbRuns(const PackageFolder& package, const std::wstring& verb);
 // The pushes of a job that uploads the whole job package once.
 int JobPackagePushes();
 

@@ -11,6 +11,7 @@
 #include "RealAdbFixture.h"
 #include "bridge/AdbCommands.h"
 #include "bridge/UnitAdb.h"
+#include "support/qvPaths.h"
 
 namespace {
 
@@ -213,6 +214,43 @@ TEST_F(PushRealAdbTest, ALocalPathBeyond260CharactersArrives) {
   ASSERT_GT(local.size(), 300u);
   EXPECT_EQ(PushFile(phone.serial, local, L"/sdcard/long/"), 1);
   EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/long/数据 包.obb", bytes)) << "the device name is the long one";
+}
+
+}  // namespace
+
+namespace {
+
+// Several files into one folder in one adb run: every name as adb's command
+// line and the device must keep it, the verdicts from adb's own lines; a
+// refused file, and those the run lost after it, are not delivered.
+TEST_F(PushRealAdbTest, SeveralFilesInOneRunArriveWithTheirVerdicts) {
+  std::vector<std::wstring> locals;
+  std::vector<std::string> contents;
+  for (const wchar_t* name : {L"a b.dat", L"it's.dat", L"$(reboot).dat", L"`id`.dat", L"a;b&c.dat", L"~#{a,b}[1].dat",
+                              L"$HOME %PATH% !x! ^.dat", L".nomedia"}) {
+    contents.push_back(std::wstring(name) == L".nomedia" ? std::string() : Content(name));
+    locals.push_back(LocalFile(name, contents.back()));
+  }
+  MakeDeviceFolders(phone.serial, {L"/sdcard/many;$x/", L"/sdcard/denied/"});
+  std::vector<size_t> reached;
+  const std::vector<bool> arrived = PushFilesTogether(
+      phone.serial, locals, L"/sdcard/many;$x/", [&](const PushBatchReader& run) { reached.push_back(run.current()); });
+  for (size_t i = 0; i < locals.size(); ++i) {
+    EXPECT_TRUE(arrived[i]) << WideToUtf8(locals[i]);
+    EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/many;$x/" + ExtractFileName(locals[i]), contents[i]))
+        << WideToUtf8(locals[i]);
+  }
+  EXPECT_TRUE(std::is_sorted(reached.begin(), reached.end()));
+  ASSERT_FALSE(reached.empty());
+  EXPECT_EQ(reached.back(), locals.size());
+
+  // A folder the device refuses: nothing there counts as delivered.
+  const std::vector<bool> refused = PushFilesTogether(phone.serial, locals, L"/sdcard/denied/");
+  EXPECT_EQ(refused, std::vector<bool>(locals.size(), false));
+  // A folder that does not exist: adb pushes nothing.
+  EXPECT_EQ(PushFilesTogether(phone.serial, locals, L"/sdcard/missing/"), std::vector<bool>(locals.size(), false));
+  EXPECT_FALSE(DeviceFolderExists(phone, L"/sdcard/missing"));
+  ExpectNothingInterpreted(phone);
 }
 
 }  // namespace

@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "bridge/PushProgress.h"
-#include "support/qvString.h"
+#include "tests/fuzz/bridge/FuzzPieces.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const size_t cutCount = std::min<size_t>(data[0] % 8, size - 1);
-  const std::wstring output =
-      Utf8ToWide(std::string(reinterpret_cast<const char*>(data) + 1 + cutCount, size - 1 - cutCount));
-  std::vector<size_t> cuts;
-  for (size_t k = 0; k < cutCount; ++k) cuts.push_back(data[1 + k] % (output.size() + 1));
-  std::sort(cuts.begin(), cuts.end());
-  cuts.push_back(output.size());
+  const FuzzPieces input = ReadFuzzPieces(data, size);
+  const std::wstring& output = input.output;
+  const std::vector<size_t>& cuts = input.cuts;
 
   PushPercentReader pieces;
   size_t from = 0;

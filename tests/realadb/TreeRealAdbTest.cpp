@@ -1,0 +1,95 @@
+// A package tree of hundreds of small files with hostile names in several
+// folders, through Google's adb.exe beside Tarvel.exe: many files go in one
+// adb run, and still every file arrives byte for byte, nothing reaches the
+// device's sh as an operator, and a file the device refuses in the middle of
+// a run is the one file the box counts.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "RealAdbJobs.h"
+#include "Texts.h"
+#include "bridge/UnitAdb.h"
+
+namespace {
+
+struct TreeFile {
+  std::wstring relative;  // below the package's sdcard folder
+  std::string bytes;
+};
+
+// Names Windows allows that adb's command line, adb's shell joining or the
+// device's sh could take apart; the non-ASCII ones go in runs of their own.
+const wchar_t* const kNames[] = {L"a b",       L"it's", L"$HOME",  L"a;b",        L"$(reboot)", L"`id`",
+                                 L"x&y^z !a!", L"中文", L"😀 表情", L"~#{a,b}[1]", L"(x)",       L"plain"};
+const wchar_t* const kFolders[] = {L"", L"res\\", L"res\\it's a;dir\\", L"res\\$(x) y\\", L"数据\\", L"数据\\深 层\\"};
+
+std::vector<TreeFile> HostileTree(size_t perFolder) {
+  std::vector<TreeFile> files;
+  for (const wchar_t* folder : kFolders) {
+    for (size_t i = 0; i < perFolder; ++i) {
+      const std::wstring name = std::to_wstring(i) + L" " + kNames[i % (sizeof(kNames) / sizeof(kNames[0]))] + L".dat";
+      std::string bytes = WideToUtf8(folder + name) + "\r\n\n";
+      bytes.resize(600 + i % 7 * 300, char(i));
+      bytes[bytes.size() / 2] = '\xff';
+      files.push_back({folder + name, bytes});
+    }
+  }
+  return files;
+}
+
+class TreeRealAdbTest : public RealAdbJobTest {
+ protected:
+  TreeRealAdbTest() : RealAdbJobTest("tree") {}
+
+  void LayOut(const std::vector<TreeFile>& files) {
+    harness::RemoveTree(package.path() + L"sdcard\\");
+    for (const auto& f : files)
+      ASSERT_TRUE(package.WriteFile(L"sdcard\\" + f.relative, f.bytes)) << WideToUtf8(f.relative);
+  }
+  void ExpectArrived(const std::vector<TreeFile>& files, const std::wstring& except = std::wstring()) {
+    for (const auto& f : files) {
+      std::wstring path = L"/sdcard/" + f.relative;
+      for (auto& c : path) c = c == L'\\' ? L'/' : c;
+      if (f.relative == except) {
+        EXPECT_FALSE(DeviceFileExists(device, path)) << WideToUtf8(f.relative);
+      } else {
+        EXPECT_TRUE(DeviceFileIs(device, path, f.bytes)) << WideToUtf8(f.relative);
+      }
+    }
+    ExpectNothingInterpreted(device);
+  }
+};
+
+TEST_F(TreeRealAdbTest, HundredsOfHostileNamesArriveAndTheRunSucceeds) {
+  const auto files = HostileTree(60);
+  LayOut(files);
+  if (HasFatalFailure()) return;
+  ExpectUnattendedRunToItsEnd();  // no box: success
+  if (HasFatalFailure()) return;
+  ExpectArrived(files);
+  for (const auto& f : harness::ObbFiles()) {
+    EXPECT_TRUE(DeviceFileIs(device, harness::ObbTarget(f.relative), f.bytes)) << WideToUtf8(f.relative);
+  }
+}
+
+TEST_F(TreeRealAdbTest, AFileRefusedInTheMiddleOfARunIsTheOneReported) {
+  auto files = HostileTree(40);
+  // Among plain ASCII names, which go in one run: the device refuses this one.
+  const std::wstring refused = L"res\\20 refuse-me.dat";
+  files.push_back({refused, "refused"});
+  for (int i = 0; i < 40; ++i) files.push_back({L"res\\" + std::to_wstring(100 + i) + L" tail.dat", "tail"});
+  LayOut(files);
+  if (HasFatalFailure()) return;
+  HWND window = nullptr;
+  drive::MessageBoxInfo box;
+  InstallUntilBox(window, box);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(box.text.find(L"sdcard 文件夹中 1 个文件未上传"), std::wstring::npos) << WideToUtf8(box.text);
+  ASSERT_TRUE(harness::Answer(box, IDOK));
+  EXPECT_EQ(run.CloseAndWait(window), 0);
+  ExpectArrived(files, refused);
+}
+
+}  // namespace
