@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-#include "bridge/AdbServer.h"
+#include "bridge/server/AdbServer.h"
 #include "jobs/qvThread.h"
 
 namespace {

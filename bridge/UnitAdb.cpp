@@ -9,22 +9,19 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/AdbCommands.h"
-#include "bridge/AdbOutput.h"
-#include "bridge/AdbServer.h"
-#include "bridge/DeviceSpace.h"
-#include "bridge/EmulatorPorts.h"
-#include "bridge/LocalConnects.h"
-#include "bridge/PortProbe.h"
-#include "bridge/PushProgress.h"
+#include "bridge/adb/AdbCommands.h"
+#include "bridge/adb/AdbOutput.h"
+#include "bridge/server/AdbServer.h"
+#include "bridge/adb/DeviceSpace.h"
+#include "bridge/devices/EmulatorPorts.h"
+#include "bridge/devices/LocalConnects.h"
+#include "bridge/devices/PortProbe.h"
+#include "bridge/adb/PushProgress.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
 #include "support/qvHandles.h"
 #include "support/qvPaths.h"
 #include "support/qvString.h"
-
-// Set when the module starts, before any window exists.
-std::wstring AdbPath = PackageFolder() + L"adb.exe";
 
 namespace {
 

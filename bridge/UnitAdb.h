@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/AdbRunner.h"
-#include "bridge/AdbWords.h"
-#include "bridge/DeviceChoice.h"
-#include "bridge/DeviceSpace.h"
-#include "bridge/PushBatch.h"
-
-extern std::wstring AdbPath;  // package folder + "adb.exe", set before any window exists
+#include "bridge/adb/AdbPath.h"
+#include "bridge/adb/AdbRunner.h"
+#include "bridge/adb/AdbWords.h"
+#include "bridge/devices/DeviceChoice.h"
+#include "bridge/adb/DeviceSpace.h"
+#include "bridge/adb/PushBatch.h"
 
 // The window that lets the user choose among several ready devices. The
 // program sets it at start-up, before any window or worker exists; until then

@@ -1,6 +1,6 @@
 #include "bridge/UnitSelectDrive.h"
 
-#include "bridge/DeviceChoice.h"
+#include "bridge/devices/DeviceChoice.h"
 #include "platform/Application.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "bridge/AdbCommands.h"
+#include "bridge/adb/AdbCommands.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/qvThread.h"
 #include "support/qvFiles.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "BenchCommon.h"
-#include "bridge/AdbCommands.h"
+#include "bridge/adb/AdbCommands.h"
 #include "bridge/UnitAdb.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
 #include "tests/fakeadb/LocalListener.h"

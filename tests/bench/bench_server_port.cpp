@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "BenchCommon.h"
-#include "bridge/AdbCommands.h"
-#include "bridge/AdbServer.h"
+#include "bridge/adb/AdbCommands.h"
+#include "bridge/server/AdbServer.h"
 #include "bridge/UnitAdb.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
 #include "tests/fakeadb/LocalListener.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "PackageFixture.h"
-#include "bridge/AdbQuoting.h"
+#include "bridge/adb/AdbQuoting.h"
 #include "bridge/UnitAdb.h"
 #include "support/qvFiles.h"
 #include "tests/fakeadb/ShellWords.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/DeviceChoice.h"
+#include "bridge/devices/DeviceChoice.h"
 
 struct ScriptedPicker {
   int clickedRow = -1;

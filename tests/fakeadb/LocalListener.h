@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "bridge/EmulatorPorts.h"
+#include "bridge/devices/EmulatorPorts.h"
 
 namespace fakeadb {
 

@@ -13,8 +13,8 @@
 #include "BenchCommon.h"
 #include "PlainRun.h"
 #include "RealAdbJobs.h"
-#include "bridge/AdbCommands.h"
-#include "bridge/AdbQuoting.h"
+#include "bridge/adb/AdbCommands.h"
+#include "bridge/adb/AdbQuoting.h"
 #include "bridge/UnitAdb.h"
 
 namespace {

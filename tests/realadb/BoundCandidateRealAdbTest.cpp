@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "RealAdbJobs.h"
-#include "bridge/AdbServerPort.h"
-#include "bridge/AdbServerQuery.h"
+#include "bridge/server/AdbServerPort.h"
+#include "bridge/server/AdbServerQuery.h"
 
 namespace {
 

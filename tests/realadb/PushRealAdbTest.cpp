@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "RealAdbFixture.h"
-#include "bridge/AdbCommands.h"
+#include "bridge/adb/AdbCommands.h"
 #include "bridge/UnitAdb.h"
 #include "support/qvPaths.h"
 

@@ -1,7 +1,7 @@
 #include "RealAdbJobs.h"
 
-#include "bridge/AdbServerPort.h"
-#include "bridge/AdbServerQuery.h"
+#include "bridge/server/AdbServerPort.h"
+#include "bridge/server/AdbServerQuery.h"
 #include "bridge/UnitAdb.h"
 
 namespace {

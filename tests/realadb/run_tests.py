@@ -57,7 +57,7 @@ EMULATOR_PORT = 5555
 DISCOVER_PORTS = (62001, 62025, 16384, 21503, 7555)
 # Ports of no emulator table, for a device only the other server knows.
 FOREIGN_DEVICE_PORTS = (40123, 40223, 40323)
-# The program's own adb server ports (bridge/AdbServerPort.cpp).
+# The program's own adb server ports (bridge/server/AdbServerPort.cpp).
 PRIVATE_SERVER_PORTS = (15037, 25037, 35037, 45037)
 
 

@@ -1,13 +1,13 @@
 // Any adb output: the free room of df is unknown or a count of bytes no
-// device exceeds, and one filesystem is one whichever row comes first; the words kept about a failure are one line that adb
-// printed; every listed device has a serial and a state of one line each.
+// device exceeds, and one filesystem is one whichever row comes first; the words kept about a failure are one line that
+// adb printed; every listed device has a serial and a state of one line each.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "bridge/AdbWords.h"
-#include "bridge/DeviceSpace.h"
+#include "bridge/adb/AdbWords.h"
+#include "bridge/adb/DeviceSpace.h"
 #include "support/qvString.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/AdbQuoting.h"
+#include "bridge/adb/AdbQuoting.h"
 #include "support/qvString.h"
 #include "tests/fakeadb/MsArgv.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/PushBatch.h"
+#include "bridge/adb/PushBatch.h"
 #include "tests/fuzz/bridge/FuzzPieces.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/PushProgress.h"
+#include "bridge/adb/PushProgress.h"
 #include "tests/fuzz/bridge/FuzzPieces.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

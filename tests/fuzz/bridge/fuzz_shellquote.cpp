@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bridge/AdbQuoting.h"
+#include "bridge/adb/AdbQuoting.h"
 #include "support/qvString.h"
 #include "tests/fakeadb/ShellWords.h"
 

@@ -1,0 +1,311 @@
+// Quoting, command lines and output rules of the device bridge, without Windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bridge/adb/AdbCommands.h"
+#include "bridge/adb/AdbOutput.h"
+#include "bridge/adb/AdbQuoting.h"
+#include "bridge/devices/EmulatorPorts.h"
+#include "support/qvString.h"
+#include "tests/fakeadb/MsArgv.h"
+#include "tests/fakeadb/ShellWords.h"
+
+using Args = std::vector<std::wstring>;
+
+// Arguments that break naive quoting; each must come back as it went in.
+const std::vector<std::wstring> kHardArguments = {L"plain",        L"",           L"a b",
+                                                  L"tab\there",    L"say \"hi\"", L"\"",
+                                                  L"\\",           L"C:\\dir\\",  L"C:\\dir with blank\\",
+                                                  L"a\\\\b",       L"a\\\"b",     L"\\\\\"",
+                                                  L"trailing\\\\", L"'single'",   L"中文 路径\\数据.obb",
+                                                  L"emoji 😀",      L"$(reboot)",  L"a&b|c;d",
+                                                  L"\"\"",         L"x\"\"y"};
+
+TEST(QuoteArgument, EveryArgumentArrivesAsExactlyOneArgument) {
+  for (const auto& arg : kHardArguments) {
+    const std::wstring line = JoinCommandLine({L"adb", arg, L"next"});
+    EXPECT_EQ(fakeadb::SplitWindowsCommandLine(line), (Args{L"adb", arg, L"next"})) << line;
+  }
+}
+
+TEST(QuoteArgument, PlainWordsStayUnquoted) {
+  EXPECT_EQ(QuoteArgument(L"emulator-5554"), L"emulator-5554");
+  EXPECT_EQ(QuoteArgument(L"127.0.0.1:5555"), L"127.0.0.1:5555");
+  EXPECT_EQ(QuoteArgument(L"C:\\pkg\\a.apk"), L"C:\\pkg\\a.apk");
+  EXPECT_EQ(QuoteArgument(L""), L"\"\"");
+  EXPECT_EQ(QuoteArgument(L"C:\\a b\\"), L"\"C:\\a b\\\\\"");
+  EXPECT_EQ(QuoteArgument(L"a\\\"b"), L"\"a\\\\\\\"b\"");
+}
+
+TEST(ShellQuote, DeviceShReadsOneLiteralWord) {
+  const std::vector<std::wstring> names = {
+      L"/sdcard/a b",     L"/sdcard/it's", L"/sdcard/\"q\"", L"/sdcard/$(reboot)",   L"/sdcard/`id`",
+      L"/sdcard/a;b&c|d", L"/sdcard/(x)",  L"/sdcard/*?[",   L"/sdcard/~#",          L"/sdcard/中文",
+      L"/sdcard/😀",       L"/sdcard/''",   L"/sdcard/\\n",   L"/sdcard/line\nbreak", L""};
+  for (const auto& name : names) {
+    const auto parsed = fakeadb::ParseShellWords(L"mkdir " + ShellQuote(name));
+    EXPECT_TRUE(parsed.Safe()) << parsed.injections.front();
+    EXPECT_EQ(parsed.words, (Args{L"mkdir", name}));
+  }
+}
+
+TEST(ShellWordsParser, SeesWhatAnUnquotedPathWouldDo) {
+  // The faults the quoting prevents, as the simulator records them.
+  EXPECT_EQ(fakeadb::ParseShellWords(L"mkdir /sdcard/a b").words, (Args{L"mkdir", L"/sdcard/a", L"b"}));
+  EXPECT_FALSE(fakeadb::ParseShellWords(L"mkdir \"/sdcard/$(reboot)\"").Safe());
+  EXPECT_FALSE(fakeadb::ParseShellWords(L"mkdir /sdcard/a;reboot").Safe());
+  EXPECT_FALSE(fakeadb::ParseShellWords(L"mkdir /sdcard/`id`").Safe());
+}
+
+TEST(CommandLines, WhatAdbReceives) {
+  EXPECT_EQ(DevicesCommand(), L"adb devices");
+  EXPECT_EQ(ConnectCommand(), L"adb connect 127.0.0.1");
+  EXPECT_EQ(MkdirCommand(L"emulator-5554", L"/sdcard/Android"),
+            L"adb -s emulator-5554 shell \"mkdir '/sdcard/Android'\"");
+  EXPECT_EQ(PushCommand(L"S", L"C:\\游戏 包\\main.obb", L"/sdcard/Android/obb/com.x/main.obb"),
+            L"adb -s S push \"C:\\游戏 包\\main.obb\" /sdcard/Android/obb/com.x/main.obb");
+  EXPECT_EQ(InstallCommand(L"S", L"C:\\pkg\\game.apk"), L"adb -s S install -r C:\\pkg\\game.apk");
+  EXPECT_EQ(DfCommand(L"S", L"/sdcard"), L"adb -s S shell \"df '/sdcard'\"");
+  EXPECT_EQ(ConnectPortCommand(62001), L"adb connect 127.0.0.1:62001");
+
+  // Parsed back: the shell command is one argument after "shell", each path one sh word.
+  EXPECT_EQ(fakeadb::SplitWindowsCommandLine(DfCommand(L"S", L"/sdcard/a b;reboot")),
+            (Args{L"adb", L"-s", L"S", L"shell", L"df '/sdcard/a b;reboot'"}));
+  EXPECT_EQ(fakeadb::SplitWindowsCommandLine(MkdirCommand(L"my phone", L"/sdcard/it's \"x\"")),
+            (Args{L"adb", L"-s", L"my phone", L"shell", L"mkdir '/sdcard/it'\\''s \"x\"'"}));
+}
+
+TEST(EmulatorPorts, EveryFamilysInstancesOnceAndNotThePlainConnectsPort) {
+  const std::vector<int> ports = EmulatorPorts();
+  // First, second and last numbered instances of each family, as their
+  // makers number them.
+  for (const int port : {5557, 5585, 5565, 5595, 5625, 62001, 62025, 62032, 59865, 7555, 16384, 16416, 16864, 21503,
+                         21513, 21653, 58526}) {
+    EXPECT_NE(std::find(ports.begin(), ports.end(), port), ports.end()) << port;
+  }
+  for (const int port : {5555, 5556, 62002, 62033, 16385, 16896, 21663}) {
+    EXPECT_EQ(std::find(ports.begin(), ports.end(), port), ports.end()) << port;
+  }
+  std::vector<int> sorted = ports;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a port twice";
+  for (const auto& family : EmulatorPortFamilies()) {
+    if (family.secondPort != 0) {
+      EXPECT_GE(family.moreInstances + 1, 8) << family.firstPort;
+    }
+  }
+}
+
+TEST(PushTarget, FolderTargetsBecomeTheFullAbsolutePath) {
+  struct Case {
+    const wchar_t* local;
+    const wchar_t* device;
+    const wchar_t* target;
+  };
+  const Case cases[] = {
+      {L"C:\\pkg\\main.obb", L"/sdcard/Android/obb/com.x/", L"/sdcard/Android/obb/com.x/main.obb"},
+      {L"C:\\pkg\\sdcard\\sub\\f.txt", L"sdcard//sub/", L"/sdcard/sub/f.txt"},
+      {L"C:\\pkg\\sdcard\\top.txt", L"sdcard//", L"/sdcard/top.txt"},
+      {L"C:\\pkg\\数据 包.obb", L"/sdcard/Android/obb/com.x/", L"/sdcard/Android/obb/com.x/数据 包.obb"},
+      {L"C:\\pkg\\a.obb", L"/sdcard/exact/name.obb", L"/sdcard/exact/name.obb"},
+      {L"C:\\pkg\\a.obb", L"//sdcard///x//", L"/sdcard/x/a.obb"},
+      // Nothing outside the shared storage, nothing climbing out of it.
+      {L"C:\\pkg\\a.obb", L"/sdcard/Android/obb/../../../data/", L""},
+      {L"C:\\pkg\\a.obb", L"/system/", L""},
+      {L"C:\\pkg\\a.obb", L"/sdcardx/", L""},
+      {L"C:\\pkg\\", L"/sdcard/", L""},
+      // A bare folder as the target names that folder, so ".." there climbs too.
+      {L"C:\\pkg\\a.obb", L"/sdcard/..", L""},
+      {L"C:\\pkg\\a.obb", L"/sdcard/Android/..", L""},
+      {L"C:\\pkg\\a.obb", L"sdcard//x/..", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PushTarget(c.local, c.device), c.target) << c.device;
+  }
+}
+
+TEST(IsSdcardPath, OnlyPathsThatStayInSharedStorage) {
+  struct Case {
+    const wchar_t* path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {L"/sdcard", true},
+      {L"/sdcard/", true},
+      {L"/sdcard/Android/obb/com.x", true},
+      {L"/sdcard/a..", true},
+      {L"/sdcard/..a/b", true},
+      {L"/sdcard/.../x", true},
+      {L"/sdcard/..", false},
+      {L"/sdcard/Android/..", false},
+      {L"/sdcard/Android/../", false},
+      {L"/sdcard/../data", false},
+      {L"/sdcard/a/../../data", false},
+      {L"/sdcardx", false},
+      {L"sdcard/x", false},
+      {L"/data/sdcard", false},
+      {L"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSdcardPath(c.path), c.inside) << c.path;
+  }
+}
+
+// Only the file's own name counts: adb builds its device path from that.
+TEST(AsciiApkName, OnlyNamesThatAreNotPlainAsciiGetOne) {
+  struct Case {
+    const wchar_t* apk;
+    const wchar_t* name;
+  };
+  const Case cases[] = {
+      {L"C:\\游戏 包\\game (full) & more.apk", L""},
+      {L"C:\\pkg\\游戏 安装包.apk", L"package.apk"},
+      {L"C:\\pkg\\Ünï.APK", L"package.APK"},
+      {L"C:\\pkg\\tab\there.apk", L"package.apk"},
+      {L"C:\\pkg\\😀.apk", L"package.apk"},
+      // adb refuses a name without ".apk"; the copy's name keeps that verdict.
+      {L"C:\\pkg\\游戏", L"package"},
+      {L"C:\\pkg\\游戏.apk.中", L"package"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AsciiApkName(c.apk), c.name) << WideToUtf8(c.apk);
+  }
+}
+
+// The clean-up at start removes only what the copy step makes: folders of
+// exactly its form, and in them files of exactly its names.
+TEST(ApkCopyNames, OnlyTheCopyStepsOwnFormsAreOurs) {
+  EXPECT_EQ(ApkCopyFolderName(4242, 17, 3), L"tarvel-apk-4242-17-3");
+  const struct {
+    const wchar_t* name;
+    bool ours;
+    uint32_t processId;
+  } folders[] = {
+      {L"tarvel-apk-4242-17-3", true, 4242},
+      {L"tarvel-apk-4294967295-4294967295-1", true, 4294967295u},
+      {L"tarvel-apk-4242-17-3x", false, 0},
+      {L"tarvel-apk-4242-17", false, 0},
+      {L"tarvel-apk-4242-17-", false, 0},
+      {L"tarvel-apk-4242--3", false, 0},
+      {L"tarvel-apk--17-3", false, 0},
+      {L"tarvel-apk-4242-17-3-9", false, 0},
+      {L"tarvel-apk-4242 -17-3", false, 0},
+      {L"tarvel-apk-+4242-17-3", false, 0},
+      {L"tarvel-apk-4294967296-1-1", false, 0},
+      {L"tarvel-apk-99999999999-1-1", false, 0},
+      {L"Tarvel-apk-4242-17-3", false, 0},
+      {L"tarvel-apk-4242-17-3.lnk", false, 0},
+      {L"tarvel-apk-", false, 0},
+  };
+  for (const auto& f : folders) {
+    uint32_t processId = 0;
+    EXPECT_EQ(ParseApkCopyFolderName(f.name, processId), f.ours) << WideToUtf8(f.name);
+    if (f.ours) EXPECT_EQ(processId, f.processId) << WideToUtf8(f.name);
+  }
+
+  for (const wchar_t* apk : {L"C:\\p\\游戏.apk", L"C:\\p\\game.APK", L"C:\\p\\游戏", L"C:\\p\\x.游戏"}) {
+    EXPECT_TRUE(IsApkCopyName(ApkCopyName(apk))) << WideToUtf8(apk);
+  }
+  EXPECT_EQ(ApkCopyName(L"C:\\p\\sub/game.apk"), L"package.apk");
+  for (const wchar_t* other : {L"keep.txt", L"package.apk.txt", L"packages.apk", L"Package.apk", L"package.游戏",
+                               L"apackage.apk", L"package .apk"}) {
+    EXPECT_FALSE(IsApkCopyName(other)) << WideToUtf8(other);
+  }
+}
+
+TEST(MkdirLevels, OneRunPerLevelOutermostFirst) {
+  using L = std::vector<std::wstring>;
+  const L obb = {L"/sdcard/Android", L"/sdcard/Android/obb", L"/sdcard/Android/obb/com.example.game"};
+  EXPECT_EQ(MkdirLevels(L"Android/obb/com.example.game"), obb);
+  EXPECT_EQ(MkdirLevels(L"Android\\obb\\com.example.game"), obb);
+  EXPECT_EQ(MkdirLevels(L"/Android//obb/"), (L{L"/sdcard/Android", L"/sdcard/Android/obb"}));
+  EXPECT_EQ(MkdirLevels(L""), L{});
+  EXPECT_EQ(MkdirLevels(L"Android/obb/../../.."), L{});
+  EXPECT_EQ(MkdirLevels(L"Android/obb/$(reboot) x"),
+            (L{L"/sdcard/Android", L"/sdcard/Android/obb", L"/sdcard/Android/obb/$(reboot) x"}));
+}
+
+TEST(ParseDeviceList, KeepsReadyDevicesOnly) {
+  using L = std::vector<std::wstring>;
+  struct Case {
+    std::wstring output;
+    L serials;
+  };
+  const Case cases[] = {
+      {L"List of devices attached\r\nemulator-5554\tdevice\r\n\r\n", {L"emulator-5554"}},
+      {L"* daemon not running; starting now at tcp:5037\r\n* daemon started successfully\r\n"
+       L"List of devices attached\r\nemulator-5554\tdevice\r\n\r\n",
+       {L"emulator-5554"}},
+      // The daemon's stderr lines can land anywhere in the stdout text.
+      {L"List of devices attached\n* daemon started successfully\nA\tdevice\nB\tdevice\n\n", {L"A", L"B"}},
+      {L"List of devices attached\r\r\nA\tdevice\r\r\n\r\r\n", {L"A"}},
+      {L"List of devices attached\nA\tdevice\nB\tdevice\n\n", {L"A", L"B"}},
+      {L"List of devices attached\nA\toffline\nB\tunauthorized\nC\tno permissions (user)\n\n", {}},
+      {L"List of devices attached\ndevice01\tdevice\nmydevice7\toffline\n\n", {L"device01"}},
+      {L"List of devices attached\n\tdevice\n\n", {}},
+      {L"List of devices attached\nlast\tdevice", {L"last"}},  // no blank line after the list
+      {L"List of devices attached\nA\tdevice \nB\tdevicex\nC device\n\n", {}},
+      {L"List of devices attached\nmy phone 2\tdevice\n127.0.0.1:5555\tdevice\n\n", {L"my phone 2", L"127.0.0.1:5555"}},
+      {L"", {}},
+      {L"List of devices attached\n\n", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseDeviceList(c.output), c.serials) << c.output.size();
+  }
+}
+
+TEST(ParseListedSerials, EveryDeviceInAnyState) {
+  using L = std::vector<std::wstring>;
+  EXPECT_EQ(
+      ParseListedSerials(L"* daemon started successfully\r\nList of devices attached\r\nemulator-5556\toffline\r\n"
+                         L"A\tdevice\r\r\nB\tno permissions (user)\n\tdevice\nC device\n\n"),
+      (L{L"emulator-5556", L"A", L"B"}));
+  EXPECT_EQ(ParseListedSerials(L"List of devices attached\n\n"), L{});
+}
+
+TEST(PushSucceeded, SummaryWithoutErrorLine) {
+  struct Case {
+    const wchar_t* output;
+    bool ok;
+  };
+  const Case cases[] = {
+      {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. 2.1 MB/s (12345 bytes in 0.050s)\r\n", true},
+      {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. (0 bytes in 0.001s)\n", true},
+      // adb 1.0.40, an empty file: no byte count at all.
+      {L"[   ?] /sdcard/.nomedia: 0/?\r\nC:\\p\\.nomedia: 1 file pushed.\r\n", true},
+      {L"C:\\p\\.nomedia: 1 file pushed.\r\nadb: error: failed to copy 'C:\\p\\.nomedia' to '/sdcard/.nomedia': "
+       L"remote couldn't create file: Permission denied\r\n",
+       false},
+      {L"C:\\p\\a.obb: 1 file pushed, 0 skipped.\r\n", true},
+      // An adb that died in the middle of its summary proves nothing.
+      {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. 2.1 MB/s (30000 by", false},
+      {L"C:\\p\\a.obb: 1 file pushed", false},
+      {L"C:\\p\\a.obb: 0 files pushed.\r\n", false},
+      {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. 2.1 MB/s (12345 bytes in 0.005s)\r\n"
+       L"adb: error: failed to copy 'C:\\p\\a.obb' to '/sdcard/a.obb': remote couldn't create file: Permission "
+       L"denied\r\n",
+       false},
+      {L"adb.exe: error: failed to copy 'a' to 'b': remote couldn't create file: Is a directory\r\n"
+       L"a: 0 files pushed. 0.0 MB/s (2 bytes in 0.004s)\r\n",
+       false},
+      {L"adb: error: cannot stat 'x': No such file or directory\n", false},
+      {L"", false},
+      {L"bytes in 0.1s", false},
+      {L"Bytes In", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PushSucceeded(c.output), c.ok) << c.output;
+  }
+}
+
+TEST(InstallSucceeded, NeedsASuccessLine) {
+  EXPECT_TRUE(InstallSucceeded(L"Performing Streamed Install\r\nSuccess\r\n"));
+  EXPECT_TRUE(InstallSucceeded(L"Performing Push Install\nC:\\a.apk: 1 file pushed. (9 bytes in 0.1s)\nSuccess"));
+  EXPECT_FALSE(InstallSucceeded(
+      L"Performing Streamed Install\r\nadb: failed to install C:\\a.apk: Failure [INSTALL_FAILED_INVALID_APK]\r\n"));
+  EXPECT_FALSE(InstallSucceeded(L"Failure [INSTALL_FAILED_INVALID_APK]\nNo Success here\n"));
+  EXPECT_FALSE(InstallSucceeded(L""));
+}
