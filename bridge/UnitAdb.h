@@ -9,6 +9,7 @@
 #include "bridge/adb/AdbPath.h"
 #include "bridge/adb/AdbRunner.h"
 #include "bridge/adb/AdbWords.h"
+#include "bridge/adb/ApkCopy.h"  // RemoveLeftoverApkCopies
 #include "bridge/devices/DeviceChoice.h"
 #include "bridge/adb/DeviceSpace.h"
 #include "bridge/adb/PushBatch.h"
@@ -57,8 +58,6 @@ constexpr size_t kMaxFilesPerPush = 200;
 using PushBatchSink = std::function<void(const PushBatchReader& run)>;
 std::vector<bool> PushFilesTogether(const std::wstring& serial, const std::vector<std::wstring>& localPaths,
                                     const std::wstring& deviceFolder, const PushBatchSink& onFile = PushBatchSink());
-// The APK copies of runs that ended before they could remove them.
-void RemoveLeftoverApkCopies();
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1
 // The same install (with -r: an update keeps the game's data), with adb's own
 // words when it failed; or, when adb was not run because our own copy of the

@@ -3,7 +3,6 @@
 // Every command line begins with "adb"; each argument reaches adb.exe as
 // exactly one argument, and every device path reaches the device's sh as one
 // literal word.
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,26 +34,6 @@ std::wstring InstallCommand(const std::wstring& serial, const std::wstring& apkP
 std::wstring DfCommand(const std::wstring& serial, const std::wstring& deviceFolder);
 // df of several device folders in one run, one row each in their order.
 std::wstring DfCommand(const std::wstring& serial, const std::vector<std::wstring>& deviceFolders);
-// The name under which InstallApk hands the APK to adb: empty when the file's
-// own name will do (plain printable ASCII), else "package" and the original's
-// extension when that is ASCII (so adb's ".apk" rule judges as before).
-// adb 1.0.40 pushes an APK to /data/local/tmp/ + its name on a device without
-// "cmd", and mangles a name that is not ASCII.
-std::wstring AsciiApkName(const std::wstring& apkPath);
-// The name of the APK's copy for adb, whatever the original's name:
-// "package" and the original's extension when that is ASCII.
-std::wstring ApkCopyName(const std::wstring& apkPath);
-// Whether a file name is one that ApkCopyName gives: the only files that the
-// clean-up of leftover copies removes.
-bool IsApkCopyName(const std::wstring& name);
-
-// The folder of one APK copy under %TEMP%: "tarvel-apk-" + the process id +
-// "-" + a tick count + "-" + a counter, so a later start knows it and whose it was.
-std::wstring ApkCopyFolderName(uint32_t processId, uint32_t tick, uint32_t counter);
-// The process id in a name of exactly that form (three runs of decimal
-// digits, each fitting 32 bits); false for every other name.
-bool ParseApkCopyFolderName(const std::wstring& name, uint32_t& processId);
-
 // True for an absolute device path below /sdcard with no ".." component, so
 // nothing a package names can reach beyond the shared storage.
 bool IsSdcardPath(const std::wstring& devicePath);
