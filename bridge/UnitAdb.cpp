@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bridge/adb/AdbCommands.h"
-#include "bridge/adb/AdbOutput.h"
+#include "bridge/adb/DeviceList.h"
 #include "bridge/adb/ApkCopy.h"
 #include "bridge/server/AdbServer.h"
 #include "bridge/adb/DeviceSpace.h"

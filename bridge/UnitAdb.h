@@ -9,6 +9,7 @@
 #include "bridge/adb/AdbPath.h"
 #include "bridge/adb/AdbRunner.h"
 #include "bridge/adb/AdbWords.h"
+#include "bridge/adb/DeviceList.h"
 #include "bridge/adb/ApkCopy.h"  // RemoveLeftoverApkCopies
 #include "bridge/devices/DeviceChoice.h"
 #include "bridge/adb/DeviceSpace.h"

@@ -6,6 +6,14 @@ namespace {
 
 bool StartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+bool EndsWith(std::wstring_view text, std::wstring_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool IsAdbsErrorLine(std::wstring_view line) {
+  return StartsWith(line, L"adb: error:") || StartsWith(line, L"adb.exe: error:");
+}
+
 bool IsAdbsOwnLine(std::wstring_view line) {
   return StartsWith(line, L"adb: ") || StartsWith(line, L"adb.exe: ") || StartsWith(line, L"error: ");
 }
@@ -41,15 +49,13 @@ std::wstring FailureLine(const std::wstring& output, Matches matches) {
 
 }  // namespace
 
-std::vector<DeviceState> ParseDeviceStates(const std::wstring& output) {
-  std::vector<DeviceState> devices;
-  ForEachLine(output, [&devices](std::wstring_view line) {
-    const size_t tab = line.find(L'\t');
-    if (tab == std::wstring_view::npos || tab == 0) return;
-    std::wstring state = Trimmed(line.substr(tab + 1));
-    if (!state.empty()) devices.push_back({std::wstring(line.substr(0, tab)), std::move(state)});
-  });
-  return devices;
+bool InstallSucceeded(const std::wstring& output) {
+  for (const auto& line : SplitLines(output)) {
+    if (line == L"Success") {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::wstring InstallFailureWords(const std::wstring& output) {
@@ -60,10 +66,23 @@ std::wstring InstallFailureWords(const std::wstring& output) {
   return FailureLine(output, [](const std::wstring& line) { return IsAdbsOwnLine(line); });
 }
 
+bool PushSucceeded(const std::wstring& output) {
+  const size_t p = output.find(L"bytes in");
+  bool summary = p != std::wstring::npos && p != 0;
+  for (const auto& line : SplitLines(output)) {
+    if (IsAdbsErrorLine(line)) {
+      return false;
+    }
+    // An empty file's summary has no byte count: the whole line is
+    // "LOCAL: 1 file pushed." (older adb) or "... pushed, 0 skipped.";
+    // a summary cut short by a dying adb is no summary.
+    summary = summary || EndsWith(line, L": 1 file pushed.") || EndsWith(line, L": 1 file pushed, 0 skipped.");
+  }
+  return summary;
+}
+
 std::wstring PushFailureWords(const std::wstring& output) {
-  const std::wstring error = FailureLine(output, [](const std::wstring& line) {
-    return StartsWith(line, L"adb: error:") || StartsWith(line, L"adb.exe: error:");
-  });
+  const std::wstring error = FailureLine(output, [](const std::wstring& line) { return IsAdbsErrorLine(line); });
   if (error.find(L"error:") != std::wstring::npos) return error;
   return FailureLine(output, [](const std::wstring& line) { return IsAdbsOwnLine(line); });
 }

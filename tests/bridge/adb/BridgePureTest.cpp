@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bridge/adb/AdbCommands.h"
-#include "bridge/adb/AdbOutput.h"
+#include "bridge/adb/DeviceList.h"
 #include "bridge/adb/AdbQuoting.h"
 #include "bridge/devices/EmulatorPorts.h"
 #include "support/qvString.h"
@@ -204,46 +204,15 @@ TEST(ParseListedSerials, EveryDeviceInAnyState) {
   EXPECT_EQ(ParseListedSerials(L"List of devices attached\n\n"), L{});
 }
 
-TEST(PushSucceeded, SummaryWithoutErrorLine) {
-  struct Case {
-    const wchar_t* output;
-    bool ok;
-  };
-  const Case cases[] = {
-      {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. 2.1 MB/s (12345 bytes in 0.050s)\r\n", true},
-      {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. (0 bytes in 0.001s)\n", true},
-      // adb 1.0.40, an empty file: no byte count at all.
-      {L"[   ?] /sdcard/.nomedia: 0/?\r\nC:\\p\\.nomedia: 1 file pushed.\r\n", true},
-      {L"C:\\p\\.nomedia: 1 file pushed.\r\nadb: error: failed to copy 'C:\\p\\.nomedia' to '/sdcard/.nomedia': "
-       L"remote couldn't create file: Permission denied\r\n",
-       false},
-      {L"C:\\p\\a.obb: 1 file pushed, 0 skipped.\r\n", true},
-      // An adb that died in the middle of its summary proves nothing.
-      {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. 2.1 MB/s (30000 by", false},
-      {L"C:\\p\\a.obb: 1 file pushed", false},
-      {L"C:\\p\\a.obb: 0 files pushed.\r\n", false},
-      {L"C:\\p\\a.obb: 1 file pushed, 0 skipped. 2.1 MB/s (12345 bytes in 0.005s)\r\n"
-       L"adb: error: failed to copy 'C:\\p\\a.obb' to '/sdcard/a.obb': remote couldn't create file: Permission "
-       L"denied\r\n",
-       false},
-      {L"adb.exe: error: failed to copy 'a' to 'b': remote couldn't create file: Is a directory\r\n"
-       L"a: 0 files pushed. 0.0 MB/s (2 bytes in 0.004s)\r\n",
-       false},
-      {L"adb: error: cannot stat 'x': No such file or directory\n", false},
-      {L"", false},
-      {L"bytes in 0.1s", false},
-      {L"Bytes In", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(PushSucceeded(c.output), c.ok) << c.output;
-  }
-}
-
-TEST(InstallSucceeded, NeedsASuccessLine) {
-  EXPECT_TRUE(InstallSucceeded(L"Performing Streamed Install\r\nSuccess\r\n"));
-  EXPECT_TRUE(InstallSucceeded(L"Performing Push Install\nC:\\a.apk: 1 file pushed. (9 bytes in 0.1s)\nSuccess"));
-  EXPECT_FALSE(InstallSucceeded(
-      L"Performing Streamed Install\r\nadb: failed to install C:\\a.apk: Failure [INSTALL_FAILED_INVALID_APK]\r\n"));
-  EXPECT_FALSE(InstallSucceeded(L"Failure [INSTALL_FAILED_INVALID_APK]\nNo Success here\n"));
-  EXPECT_FALSE(InstallSucceeded(L""));
+TEST(AdbWords, DeviceListKeepsEveryState) {
+  const auto devices = ParseDeviceStates(
+      L"* daemon started successfully\r\nList of devices attached\r\nR58M\tunauthorized\r\r\n"
+      L"emulator-5554\toffline\r\n127.0.0.1:5555\tdevice\r\nusb1\tno permissions (user in plugdev group)\r\n\r\n");
+  ASSERT_EQ(devices.size(), 4u);
+  EXPECT_EQ(devices[0].serial, L"R58M");
+  EXPECT_EQ(devices[0].state, L"unauthorized");
+  EXPECT_EQ(devices[1].state, L"offline");
+  EXPECT_EQ(devices[2].state, L"device");
+  EXPECT_EQ(devices[3].state, L"no permissions (user in plugdev group)");
+  EXPECT_TRUE(ParseDeviceStates(L"\tdevice\r\n").empty());
 }

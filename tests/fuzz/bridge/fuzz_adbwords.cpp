@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge/adb/AdbWords.h"
+#include "bridge/adb/DeviceList.h"
 #include "bridge/adb/DeviceSpace.h"
 #include "support/qvString.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bridge/adb/AdbOutput.h"
+#include "bridge/adb/DeviceList.h"
 #include "support/qvString.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

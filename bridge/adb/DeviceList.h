@@ -1,6 +1,5 @@
 #pragma once
-// What adb's printed output means. adb's exit code is not trusted (connect and
-// older shells exit 0 on failure); only the text is judged.
+// What "adb devices" printed: the devices it lists and their states.
 #include <string>
 #include <vector>
 
@@ -14,11 +13,9 @@ std::vector<std::wstring> ParseDeviceList(const std::wstring& output);
 // lines with a non-empty serial), in adb's order.
 std::vector<std::wstring> ParseListedSerials(const std::wstring& output);
 
-// adb's push summary ("... (N bytes in T s)"; for an empty file adb 1.0.40
-// prints only "LOCAL: 1 file pushed.") is printed also when the copy failed
-// and its error line follows, so success also needs no error line.
-bool PushSucceeded(const std::wstring& output);
-
-// An install succeeded when adb (or the device's package manager) printed a
-// line "Success".
-bool InstallSucceeded(const std::wstring& output);
+// Every device line of "adb devices", ready or not: "SERIAL<TAB>STATE".
+struct DeviceState {
+  std::wstring serial;
+  std::wstring state;  // "device", "unauthorized", "offline", "no permissions ...", ...
+};
+std::vector<DeviceState> ParseDeviceStates(const std::wstring& output);
