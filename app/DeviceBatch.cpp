@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-#include "bridge/server/AdbServer.h"
+#include "bridge/UnitAdb.h"
 #include "jobs/qvThread.h"
 
 namespace {

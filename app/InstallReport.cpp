@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "app/FailureReasons.h"
-#include "bridge/server/AdbServer.h"
 #include "bridge/UnitAdb.h"
 #include "platform/Application.h"
 

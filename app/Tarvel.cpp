@@ -5,7 +5,6 @@
 #include "app/ArgumentCount.h"
 #include "app/UnitMainApk.h"
 #include "app/UnitState.h"
-#include "bridge/server/AdbServer.h"
 #include "bridge/UnitAdb.h"
 #include "bridge/UnitSelectDrive.h"
 #include "platform/Application.h"

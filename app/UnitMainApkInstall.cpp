@@ -12,7 +12,6 @@
 #include "app/PackageRules.h"
 #include "app/SeveralDevices.h"
 #include "app/UnitMainApk.h"
-#include "bridge/server/AdbServer.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/UnitUpload.h"
 #include "jobs/qvThread.h"

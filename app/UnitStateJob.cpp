@@ -9,7 +9,6 @@
 #include "app/PackageRules.h"
 #include "app/SeveralDevices.h"
 #include "app/UnitState.h"
-#include "bridge/server/AdbServer.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/UnitUpload.h"
 #include "jobs/qvThread.h"

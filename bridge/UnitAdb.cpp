@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "bridge/adb/AdbCommands.h"
-#include "bridge/adb/DeviceList.h"
 #include "bridge/adb/ApkCopy.h"
-#include "bridge/server/AdbServer.h"
+#include "bridge/adb/DeviceList.h"
 #include "bridge/adb/DeviceSpace.h"
+#include "bridge/adb/PushProgress.h"
 #include "bridge/devices/EmulatorPorts.h"
 #include "bridge/devices/LocalConnects.h"
 #include "bridge/devices/PortProbe.h"
-#include "bridge/adb/PushProgress.h"
+#include "bridge/server/AdbServer.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
 #include "support/qvHandles.h"

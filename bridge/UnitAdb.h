@@ -1,19 +1,22 @@
 #pragma once
-// Everything the program does to a device is one run of adb.exe through here.
+// Everything the program does to a device is one run of adb.exe through here;
+// the jobs and the app reach the bridge through this header alone.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bridge/adb/AdbCommands.h"  // PushRunLength: runs that fit the command line
 #include "bridge/adb/AdbPath.h"
 #include "bridge/adb/AdbRunner.h"
 #include "bridge/adb/AdbWords.h"
-#include "bridge/adb/DeviceList.h"
 #include "bridge/adb/ApkCopy.h"  // RemoveLeftoverApkCopies
-#include "bridge/devices/DeviceChoice.h"
+#include "bridge/adb/DeviceList.h"
 #include "bridge/adb/DeviceSpace.h"
 #include "bridge/adb/PushBatch.h"
+#include "bridge/devices/DeviceChoice.h"
+#include "bridge/server/AdbServer.h"  // a job's hold on its server; our servers at the end
 
 // The window that lets the user choose among several ready devices. The
 // program sets it at start-up, before any window or worker exists; until then

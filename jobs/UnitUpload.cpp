@@ -5,7 +5,6 @@
 #include <functional>
 #include <vector>
 
-#include "bridge/adb/AdbCommands.h"
 #include "bridge/UnitAdb.h"
 #include "jobs/qvThread.h"
 #include "support/qvFiles.h"

@@ -9,10 +9,10 @@
 
 #include "bridge/adb/AdbPath.h"
 #include "bridge/adb/AdbRunner.h"
+#include "bridge/devices/EmulatorPorts.h"
 #include "bridge/server/AdbHostProtocol.h"
 #include "bridge/server/AdbServerInstances.h"
 #include "bridge/server/AdbServerQuery.h"
-#include "bridge/devices/EmulatorPorts.h"
 #include "support/qvHandles.h"
 #include "support/qvPaths.h"
 #include "support/qvString.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "BenchCommon.h"
-#include "bridge/adb/AdbCommands.h"
 #include "bridge/UnitAdb.h"
+#include "bridge/adb/AdbCommands.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
 #include "tests/fakeadb/LocalListener.h"
 

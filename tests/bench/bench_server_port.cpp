@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "BenchCommon.h"
+#include "bridge/UnitAdb.h"
 #include "bridge/adb/AdbCommands.h"
 #include "bridge/server/AdbServer.h"
-#include "bridge/UnitAdb.h"
 #include "tests/fakeadb/FakeAdbScenario.h"
 #include "tests/fakeadb/LocalListener.h"
 #include "tests/fakeadb/ScriptedAdbServer.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "PackageFixture.h"
-#include "bridge/adb/AdbQuoting.h"
 #include "bridge/UnitAdb.h"
+#include "bridge/adb/AdbQuoting.h"
 #include "support/qvFiles.h"
 #include "tests/fakeadb/ShellWords.h"
 #include "tests/harness/TestData.h"

@@ -9,8 +9,8 @@
 #include "JobPackage.h"
 #include "Jobs.h"
 #include "support/qvHandles.h"
-#include "tests/harness/AddressSpaceFilled.h"
 #include "tests/fakeadb/LocalListener.h"
+#include "tests/harness/AddressSpaceFilled.h"
 
 using namespace harness;
 

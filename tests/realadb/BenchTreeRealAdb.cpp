@@ -13,9 +13,9 @@
 #include "BenchCommon.h"
 #include "PlainRun.h"
 #include "RealAdbJobs.h"
+#include "bridge/UnitAdb.h"
 #include "bridge/adb/AdbCommands.h"
 #include "bridge/adb/AdbQuoting.h"
-#include "bridge/UnitAdb.h"
 
 namespace {
 

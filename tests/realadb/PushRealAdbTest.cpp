@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "RealAdbFixture.h"
-#include "bridge/adb/AdbCommands.h"
 #include "bridge/UnitAdb.h"
+#include "bridge/adb/AdbCommands.h"
 #include "support/qvPaths.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "RealAdbJobs.h"
 
+#include "bridge/UnitAdb.h"
 #include "bridge/server/AdbServerPort.h"
 #include "bridge/server/AdbServerQuery.h"
-#include "bridge/UnitAdb.h"
 
 namespace {
 

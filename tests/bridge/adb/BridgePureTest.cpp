@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bridge/adb/AdbCommands.h"
-#include "bridge/adb/DeviceList.h"
 #include "bridge/adb/AdbQuoting.h"
+#include "bridge/adb/DeviceList.h"
 #include "bridge/devices/EmulatorPorts.h"
 #include "support/qvString.h"
 #include "tests/fakeadb/MsArgv.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "tests/bridge/PackageFixture.h"
-#include "bridge/server/AdbServerPort.h"
 #include "bridge/UnitAdb.h"
+#include "bridge/server/AdbServerPort.h"
+#include "tests/bridge/PackageFixture.h"
 #include "tests/harness/ProcessFigures.h"
 
 namespace {

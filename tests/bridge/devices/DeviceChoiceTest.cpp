@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/bridge/ScriptedPicker.h"
 #include "bridge/devices/DeviceChoice.h"
+#include "tests/bridge/ScriptedPicker.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "bridge/UnitAdb.h"
 #include "tests/bridge/PackageFixture.h"
 #include "tests/bridge/ScriptedPicker.h"
-#include "bridge/UnitAdb.h"
 #include "tests/fakeadb/LocalListener.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/devices/EmulatorPorts.h"
 #include "bridge/server/AdbHostProtocol.h"
 #include "bridge/server/AdbServerPort.h"
-#include "bridge/devices/EmulatorPorts.h"
 
 using Kind = HostAnswer::Kind;
 

@@ -17,10 +17,10 @@
 #include <memory>
 #include <thread>
 
-#include "tests/bridge/PackageFixture.h"
 #include "bridge/server/AdbServer.h"
 #include "bridge/server/AdbServerPort.h"
 #include "support/qvHandles.h"
+#include "tests/bridge/PackageFixture.h"
 #include "tests/fakeadb/LocalListener.h"
 #include "tests/fakeadb/ScriptedAdbServer.h"
 
