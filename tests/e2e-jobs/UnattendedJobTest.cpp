@@ -89,6 +89,8 @@ TEST_F(UnattendedJob, TakesOnlyFilesWhoseNamesEndInObb) {
   EXPECT_EQ(Pushes(), JobPackagePushes());
   for (const wchar_t* name : {L"main.obb_old", L"patch.obbx"})
     EXPECT_EQ(package.DeviceBytes(kSerial, ObbTarget(name)), "<missing>") << WideToUtf8(name);
+}
+
 // Many files of one folder go in few adb runs, each within Windows'
 // command-line limit: a folder of long names takes several; every file
 // arrives, and the status counts up to the total.
