@@ -16,6 +16,7 @@
 #include "bridge/EmulatorPorts.h"
 #include "bridge/LocalConnects.h"
 #include "bridge/PortProbe.h"
+#include "bridge/PushPaths.h"
 #include "bridge/PushProgress.h"
 #include "support/qvFiles.h"
 #include "support/qvFolderListing.h"
@@ -207,29 +208,34 @@ int PushFile(const std::wstring& serial, const std::wstring& localPath, const st
 
 bool CanPushTogether(const std::wstring& localPath) {
   if (localPath.size() >= MAX_PATH || localPath.compare(0, 4, L"\\\\?\\") == 0) return false;
-  for (const wchar_t c : localPath) {
-    if (c < 0x20 || c > 0x7E) return false;
-  }
-  return true;
+  return !PushRunPathsFor(ExtractFilePath(AdbPath), {localPath}).arguments.empty();
 }
 
 std::vector<bool> PushFilesTogether(const std::wstring& serial, const std::vector<std::wstring>& localPaths,
                                     const std::wstring& deviceFolder, const PushBatchSink& onFile) {
-  std::vector<PushBatchFile> files;
-  for (const auto& local : localPaths) files.push_back({local, PushTarget(local, deviceFolder)});
   // A folder beyond /sdcard, or a name that would leave it, is not pushed.
   if (!IsSdcardPath(deviceFolder) || deviceFolder.back() != L'/' || localPaths.empty()) {
     return std::vector<bool>(localPaths.size(), false);
   }
+  for (const auto& local : localPaths) {
+    if (!CanPushTogether(local)) return std::vector<bool>(localPaths.size(), false);
+  }
+  const PushRunPaths run = PushRunPathsFor(ExtractFilePath(AdbPath), localPaths);
+  if (run.arguments.size() != localPaths.size()) return std::vector<bool>(localPaths.size(), false);
   // adb names each device file by the folder and the local name: so must we,
   // or its lines would not be read as the files they are.
-  for (const auto& file : files) {
-    if (file.remote != deviceFolder + ExtractFileName(file.local)) return std::vector<bool>(localPaths.size(), false);
+  std::vector<PushBatchFile> files;
+  for (size_t i = 0; i < localPaths.size(); ++i) {
+    files.push_back({run.arguments[i], PushTarget(localPaths[i], deviceFolder)});
+    if (files.back().remote != deviceFolder + ExtractFileName(localPaths[i])) {
+      return std::vector<bool>(localPaths.size(), false);
+    }
   }
   PushBatchReader reader(files);
-  RunAdb(PushCommand(serial, localPaths, deviceFolder), [&reader, &onFile](std::wstring_view piece) {
-    if (reader.Feed(piece) && onFile) onFile(reader);
-  });
+  RunCapturedWithEnvironment(AdbPath, PushCommand(serial, run.arguments, deviceFolder), run.workingFolder,
+                             AdbRunEnvironment(), [&reader, &onFile](std::wstring_view piece) {
+                               if (reader.Feed(piece) && onFile) onFile(reader);
+                             });
   reader.End();
   std::vector<bool> arrived(files.size());
   for (size_t i = 0; i < files.size(); ++i) arrived[i] = reader.Arrived(i);

@@ -46,8 +46,10 @@ int PushFile(const std::wstring& serial, const std::wstring& localPath, const st
 AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
                          const PushPercentSink& onPercent = PushPercentSink());
 // Whether a local file can go in one push run with others: adb.exe names it
-// on the device by its own reading of the local name, which is sure only for
-// a plain path (under MAX_PATH) of printable ASCII; any other goes alone.
+// on the device by its own reading of the path it gets, which is sure only
+// for printable ASCII. So a plain path (under MAX_PATH) whose file name is
+// printable ASCII goes together; a non-ASCII folder part is then left out
+// of what adb gets (bridge/PushPaths.h). Any other file goes alone.
 bool CanPushTogether(const std::wstring& localPath);
 // Most files in one push run: enough that a run's own cost is small beside
 // its files', few enough that the status moves on at least every run.

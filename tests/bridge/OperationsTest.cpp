@@ -203,6 +203,43 @@ TEST_F(OperationsTest, SeveralFilesInOneRunInBothVersionsWords) {
   ExpectNoInjection();
 }
 
+// adb.exe misnames a file pushed into a device folder when its local path
+// holds a non-ASCII character (the simulated adb does it as 1.0.40 does):
+// files of a folder with a Chinese name still go in one run, adb gets each
+// by a path of ASCII, and each lands under its own name with nothing beside it.
+TEST_F(OperationsTest, FilesOfANonAsciiFolderGoInOneRunUnderTheirOwnNames) {
+  // The package folder here is ASCII, this folder in it is not: adb runs in it.
+  const std::wstring place = L"sdcard\\中文 目录\\";
+  const std::vector<std::wstring> names = {L"-s", L"b c.dat", L"x y z.bin", L"long name here.dat", L"$(x);y.dat"};
+  for (const bool client40 : {true, false}) {
+    fakeadb::ClearState(scenario.stateFolder);
+    scenario.client40 = client40;
+    scenario.progressLines = client40;
+    WriteScenario();
+    harness::ForceFolder(package + place.substr(0, place.size() - 1));
+    std::vector<std::wstring> locals;
+    for (const auto& name : names) locals.push_back(LocalFile(place + name, "data of " + Narrow(name)));
+    const std::wstring folder = L"/sdcard/游戏 数据/";
+    MakeDeviceFolders(kSerial, {folder});
+    EXPECT_EQ(PushFilesTogether(kSerial, locals, folder), std::vector<bool>(locals.size(), true)) << client40;
+    const fakeadb::Run run = Runs().back();
+    Args expected = {L"-s", kSerial, L"push"};
+    for (const auto& name : names) expected.push_back(L".\\" + name);
+    expected.push_back(folder);
+    EXPECT_EQ(Commands().back(), expected);
+    EXPECT_EQ(run.currentFolder + L"\\", package + place);
+    std::vector<std::wstring> onDevice;
+    for (const auto& entry : harness::ListFolder(DeviceFile(kSerial, folder))) onDevice.push_back(entry.name);
+    std::sort(onDevice.begin(), onDevice.end());
+    std::vector<std::wstring> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(onDevice, sorted) << client40;
+    for (const auto& name : names)
+      EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, folder + name)), "data of " + Narrow(name)) << Narrow(name);
+  }
+  ExpectNoInjection();
+}
+
 TEST_F(OperationsTest, PushReportsAdbsPercentsAsTheyCome) {
   const std::string bytes(300 * 1024, 'o');  // five chunks of 64 KiB
   const std::wstring local = LocalFile(L"big.obb", bytes);

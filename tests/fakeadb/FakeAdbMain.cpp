@@ -64,6 +64,26 @@ std::wstring ExePath() {
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
 
+// The name adb.exe gives a local file that goes into a device folder, as
+// 1.0.40 measured under Wine (code page 936): its C runtime's basename()
+// reads the UTF-8 path in the ANSI code page, finds the name's start by that
+// reading and ends it at that reading's length in characters. Right for a
+// path of ASCII; past a non-ASCII character the name comes out cut short,
+// shifted into the folder part, or empty.
+std::wstring AdbBasename(const std::wstring& local) {
+  const std::string utf8 = WideToUtf8(local);
+  const int length = MultiByteToWideChar(936, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring read(static_cast<size_t>(length), L'\0');
+  if (length > 0) MultiByteToWideChar(936, 0, utf8.data(), static_cast<int>(utf8.size()), &read[0], length);
+  const size_t slash = read.find_last_of(L"\\/");
+  const size_t start = slash == std::wstring::npos
+                           ? 0
+                           : static_cast<size_t>(WideCharToMultiByte(936, 0, read.data(), static_cast<int>(slash + 1),
+                                                                     nullptr, 0, nullptr, nullptr));
+  const size_t end = std::min(read.size(), utf8.size());
+  return end <= start ? std::wstring() : Utf8ToWide(utf8.substr(start, end - start));
+}
+
 ScenarioData LoadScenario(const std::wstring& exeFolder) {
   ScenarioData s;
   std::wstring file(32768, L'\0');
@@ -605,10 +625,17 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
       continue;
     }
     CloseHandle(readable);
-    const std::wstring name = local.substr(local.find_last_of(L"\\/") + 1);
+    std::wstring name = local.substr(local.find_last_of(L"\\/") + 1);
     bool ascii = true;
     for (wchar_t c : name)
       if (c >= 0x80) ascii = false;
+    // An ASCII name in a folder of another script: adb misreads it.
+    if (ascii && !remote.empty() && remote.back() == L'/') {
+      name = AdbBasename(local);
+      for (wchar_t c : name)
+        if (c >= 0x80) ascii = false;
+      if (name.empty() || name == L"." || name == L"..") ascii = false;
+    }
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     GetFileAttributesExW(local.c_str(), GetFileExInfoStandard, &data);
     const unsigned long long length = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;

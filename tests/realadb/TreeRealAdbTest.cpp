@@ -5,6 +5,7 @@
 // a run is the one file the box counts.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ std::vector<TreeFile> HostileTree(size_t perFolder) {
 class TreeRealAdbTest : public RealAdbJobTest {
  protected:
   TreeRealAdbTest() : RealAdbJobTest("tree") {}
+  explicit TreeRealAdbTest(const std::wstring& packageName) : RealAdbJobTest("tree", packageName) {}
 
   void LayOut(const std::vector<TreeFile>& files) {
     harness::RemoveTree(package.path() + L"sdcard\\");
@@ -90,6 +92,49 @@ TEST_F(TreeRealAdbTest, AFileRefusedInTheMiddleOfARunIsTheOneReported) {
   ASSERT_TRUE(harness::Answer(box, IDOK));
   EXPECT_EQ(run.CloseAndWait(window), 0);
   ExpectArrived(files, refused);
+}
+
+// A package where Chinese users keep one: a folder with a Chinese name and
+// spaces. adb.exe would misname a file pushed into a device folder from such
+// a path; the files still go in few runs, and each lands under its own name
+// byte for byte, with no other file beside them.
+class NonAsciiPackageRealAdbTest : public TreeRealAdbTest {
+ protected:
+  NonAsciiPackageRealAdbTest() : TreeRealAdbTest(L"下载 中文 游戏 名 " + harness::TestName()) {}
+};
+
+TEST_F(NonAsciiPackageRealAdbTest, ManyFilesArriveUnderTheirOwnNames) {
+  std::vector<TreeFile> files;
+  for (const wchar_t* folder : {L"", L"res\\", L"res\\a b\\", L"数据\\"}) {
+    for (int i = 0; i < 50; ++i) {
+      const std::wstring name = (i % 2 ? L"b c " : L"-x") + std::to_wstring(i) + L".dat";
+      files.push_back({folder + name, WideToUtf8(folder + name) + std::string(200 + i * 11, char(i))});
+    }
+  }
+  LayOut(files);
+  if (HasFatalFailure()) return;
+  ExpectUnattendedRunToItsEnd();  // no box: success
+  if (HasFatalFailure()) return;
+  ExpectArrived(files);
+  for (const wchar_t* folder : {L"/sdcard", L"/sdcard/res", L"/sdcard/res/a b", L"/sdcard/数据"}) {
+    std::vector<std::wstring> names = DeviceFolderNames(device, folder);
+    std::sort(names.begin(), names.end());
+    std::vector<std::wstring> expected;
+    for (const auto& f : files) {
+      std::wstring path = L"/sdcard/" + f.relative;
+      for (auto& c : path) c = c == L'\\' ? L'/' : c;
+      const size_t slash = path.find_last_of(L'/');
+      if (path.substr(0, slash) == folder) expected.push_back(path.substr(slash + 1));
+    }
+    for (const wchar_t* sub : {L"Android", L"Download", L"res", L"a b", L"数据"}) {
+      if (std::find(names.begin(), names.end(), sub) != names.end()) expected.push_back(sub);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected) << WideToUtf8(folder);
+  }
+  for (const auto& f : harness::ObbFiles()) {
+    EXPECT_TRUE(DeviceFileIs(device, harness::ObbTarget(f.relative), f.bytes)) << WideToUtf8(f.relative);
+  }
 }
 
 }  // namespace
