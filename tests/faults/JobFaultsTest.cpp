@@ -227,11 +227,14 @@ TEST_F(JobFaults, ASecondPresssDeviceSearchDoesNotHoldUpTheRunningJob) {
     if (verbOf(run) == L"push") pushes.push_back(run);
     if (verbOf(run) == L"devices") lists.push_back(run);
   }
-  ASSERT_GE(pushes.size(), SmallData().size());
+  // Both jobs push the same files in the same runs (files of one folder go
+  // together): the first half of the pushes is the first job's.
+  ASSERT_GE(pushes.size(), 2u);
+  EXPECT_EQ(pushes.size() % 2, 0u);
   const auto search = std::find_if(lists.begin(), lists.end(),
                                    [&](const fakeadb::Run& list) { return list.startTime > pushes[0].startTime; });
   ASSERT_NE(search, lists.end());
-  for (size_t i = 0; i < SmallData().size(); ++i)
+  for (size_t i = 0; i < pushes.size() / 2; ++i)
     EXPECT_LT(pushes[i].endTime, search->endTime) << "the first job's push " << i + 1 << " waited for the search";
 }
 
