@@ -113,9 +113,14 @@ TEST_F(NonAsciiPackageRealAdbTest, ManyFilesArriveUnderTheirOwnNames) {
   }
   LayOut(files);
   if (HasFatalFailure()) return;
+  const size_t logFrom = LogSize(device);
   ExpectUnattendedRunToItsEnd();  // no box: success
   if (HasFatalFailure()) return;
   ExpectArrived(files);
+  // A sync connection per run: the files of each folder went together.
+  size_t runs = 0;
+  for (const std::string& line : LogLinesFrom(device, logFrom)) runs += line.rfind("service\tsync:", 0) == 0 ? 1 : 0;
+  EXPECT_LE(runs, 12u);
   for (const wchar_t* folder : {L"/sdcard", L"/sdcard/res", L"/sdcard/res/a b", L"/sdcard/数据"}) {
     std::vector<std::wstring> names = DeviceFolderNames(device, folder);
     std::sort(names.begin(), names.end());
