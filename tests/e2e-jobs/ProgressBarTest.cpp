@@ -133,6 +133,9 @@ TEST_P(ProgressBar, RisesDuringOneBigObbAndEndsFull) {
 
 TEST_P(ProgressBar, RisesWithManySmallFiles) {
   package.scenario.progressLines = false;
+  // The files of the folder go in one run: each takes a moment, as on a
+  // real device, so that the bar has files to rise with as the run goes.
+  package.scenario.pushRate = 128 * 1024;
   std::vector<DataFile> files;
   for (int i = 0; i < 30; ++i) files.push_back({L"sdcard\\存档\\" + std::to_wstring(i) + L".sav", Bytes(4096, 's')});
   ASSERT_TRUE(LayOutFiles(files));
