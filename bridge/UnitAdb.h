@@ -60,6 +60,26 @@ constexpr size_t kMaxFilesPerPush = 200;
 using PushBatchSink = std::function<void(const PushBatchReader& run)>;
 std::vector<bool> PushFilesTogether(const std::wstring& serial, const std::vector<std::wstring>& localPaths,
                                     const std::wstring& deviceFolder, const PushBatchSink& onFile = PushBatchSink());
+// Whether a local file or folder can be part of a folder that one push run
+// takes whole: a plain path (under MAX_PATH) whose own name is printable
+// ASCII, as adb names the device files by the names it lists itself.
+bool CanPushInTree(const std::wstring& localPath);
+// One local folder (no closing '\') that goes whole into a device folder's
+// child of the same name, and the files below it (full local paths) that adb
+// will push of it, in any order.
+struct PushTreeFolder {
+  std::wstring localFolder;
+  std::vector<std::wstring> files;
+  std::vector<std::wstring> remotes;  // each file's device path
+};
+// One run of "adb push D1 D2 ... DEVICE_DIR/" for folders of one local folder
+// whose device folders lie in deviceParent (ending with '/', existing); for
+// each folder whether all its files arrived (bridge/PushBatch.h: only a run
+// that ended well with each folder's full count). onFile, when given, hears
+// the run's reading whenever adb names another file or its percent moves on.
+using PushTreeSink = std::function<void(const PushTreeReader& run)>;
+std::vector<bool> PushFoldersTogether(const std::wstring& serial, const std::vector<PushTreeFolder>& folders,
+                                      const std::wstring& deviceParent, const PushTreeSink& onFile = PushTreeSink());
 // The APK copies of runs that ended before they could remove them.
 void RemoveLeftoverApkCopies();
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1

@@ -117,6 +117,12 @@ TEST_F(BenchTreeRealAdb, TreeOfSmallFiles) {
               wholeRun / treeSeconds);
   std::printf("  and one adb run per file and folder, as before / one adb push of the tree: %.1f\n",
               perFileSeconds / treeSeconds);
+  // Where the upload's time beyond adb's own push goes: the mkdir run, and
+  // the counting texts (each waits for the window) seen as adb named the files.
+  size_t countTexts = 0;
+  for (const auto& text : seen) countTexts += text.rfind(L"状态:正在上传数据包(", 0) == 0 ? 1 : 0;
+  std::printf("  within the upload: one mkdir run takes %.2f s; %zu counting texts were seen\n", mkdirSeconds,
+              countTexts);
 }
 
 }  // namespace
