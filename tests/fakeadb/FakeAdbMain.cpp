@@ -840,9 +840,16 @@ int FakeAdb::PushTree(const std::wstring& serial, const std::wstring& local, con
   std::wstring deferred;  // 1.0.41's refusal, told at the end
   for (const auto& file : files) {
     const std::wstring lost = L"adb: error: failed to copy '" + file.local + L"' to '" + file.remote + L"': ";
-    if (connectionLost) {
+    if (connectionLost && deferred.empty()) {
       Err(lost + (s_.client40 ? L"no response: Success" : L"couldn't read from device"));
       return s_.client40 ? 2 : 1;
+    }
+    if (!deferred.empty()) {
+      // 1.0.41 goes on sending the folder's files before it reads the refusal;
+      // the device, which closed the connection, keeps none of them.
+      share.before += file.size;
+      ++pushed;
+      continue;
     }
     const std::wstring name = file.local.substr(file.local.find_last_of(L'\\') + 1);
     std::wstring error;
@@ -866,6 +873,8 @@ int FakeAdb::PushTree(const std::wstring& serial, const std::wstring& local, con
     }
     ++pushed;
   }
+  // The refusal, then the folder's count of every file sent, and the device's
+  // closed connection where the later answers should be.
   if (!deferred.empty()) Err(deferred);
   const std::wstring rate =
       share.total == 0 ? L"" : L" 2.1 MB/s (" + std::to_wstring(share.total) + L" bytes in 0.010s)";
@@ -875,6 +884,7 @@ int FakeAdb::PushTree(const std::wstring& serial, const std::wstring& local, con
                                                 (empty.size() == 1 ? L" file skipped." : L" files skipped."))
                   : L", 0 skipped.";
   Out(top + L": " + std::to_wstring(pushed) + (pushed == 1 ? L" file pushed" : L" files pushed") + skipped + rate);
+  if (!deferred.empty()) Err(L"adb: error: failed to read copy response");
   return deferred.empty() ? 0 : 1;
 }
 
