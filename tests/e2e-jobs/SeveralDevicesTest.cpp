@@ -1,6 +1,9 @@
 // Several instances of an emulator, all installed in one run: the picker's
 // last row, the jobs side by side (each with its own adb runs), the job
 // label's line, the one box at the end and a device that fails alone.
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +47,27 @@ size_t MostAtOnce(const PackageFolder& package) {
   int now = 0, most = 0;
   for (const auto& edge : edges) most = std::max(most, now += edge.second);
   return static_cast<size_t>(most);
+}
+
+// The viewers among these that the run with this process id opened: other
+// tests' runs beside this one open windows of the same caption.
+std::vector<HWND> OpenedBy(DWORD processId, const std::vector<HWND>& windows) {
+  std::map<DWORD, DWORD> parentOf;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot != INVALID_HANDLE_VALUE) {
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+      parentOf[entry.th32ProcessID] = entry.th32ParentProcessID;
+    CloseHandle(snapshot);
+  }
+  std::vector<HWND> opened;
+  for (HWND window : windows) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (parentOf.count(owner) && parentOf[owner] == processId) opened.push_back(window);
+  }
+  return opened;
 }
 
 class SeveralDevices : public ::testing::Test {
@@ -203,12 +227,13 @@ TEST_F(SeveralDevices, UnattendedUploadsToEveryDeviceAtMostEightAtOnce) {
 
   drive::WindowQuery viewer;
   viewer.caption = kTutorialViewer;
-  ASSERT_NE(drive::WaitTopWindow(viewer, kWindowWaitMs), nullptr);
+  for (DWORD waited = 0; OpenedBy(run.id(), drive::FindTopWindows(viewer)).empty() && waited < kWindowWaitMs;
+       waited += 50)
+    Sleep(50);
   Sleep(1000);  // a second one would be up by now
-  const std::vector<HWND> viewers = drive::FindTopWindows(viewer);
+  const std::vector<HWND> viewers = OpenedBy(run.id(), drive::FindTopWindows(viewer));
   EXPECT_EQ(viewers.size(), 1u);
   for (HWND v : viewers) drive::CloseWindow(v);
-  drive::WaitNoTopWindow(viewer, 3000);
 
   ExpectEveryFileOnEveryDevice(ten);
   for (const auto& r : DeviceRuns(package)) EXPECT_NE(r.verb, L"install");

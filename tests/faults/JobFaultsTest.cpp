@@ -196,7 +196,9 @@ TEST_F(JobFaults, TwoJobsAtOnceBothFinishAndBothTellTheTruth) {
 }
 
 TEST_F(JobFaults, ASecondPresssDeviceSearchDoesNotHoldUpTheRunningJob) {
-  Slow(L"push", 200);
+  // A push run lasts long enough that the first job still has runs to go
+  // once the second press has begun its search: few runs carry its files.
+  Slow(L"push", 1000);
   LayOutSmall();
   InteractiveJob job;
   ASSERT_TRUE(job.Start(package));
@@ -215,8 +217,9 @@ TEST_F(JobFaults, ASecondPresssDeviceSearchDoesNotHoldUpTheRunningJob) {
   EXPECT_TRUE(second.success) << WideToUtf8(second.boxText);
 
   // The first job's files went on moving while the second press searched:
-  // its pushes (the first ones in the log, which is in the order runs ended)
-  // all ended before the device list that began after its first push.
+  // its push runs (the first half of the log, which is in the order runs
+  // ended: the second job began after the first one's box) all ended before
+  // the device list that began after its first push.
   const auto verbOf = [](const fakeadb::Run& run) {
     for (const std::wstring& arg : run.argv)
       if (arg == L"devices" || arg == L"push") return arg;
@@ -227,10 +230,8 @@ TEST_F(JobFaults, ASecondPresssDeviceSearchDoesNotHoldUpTheRunningJob) {
     if (verbOf(run) == L"push") pushes.push_back(run);
     if (verbOf(run) == L"devices") lists.push_back(run);
   }
-  // Both jobs push the same files in the same runs (files of one folder go
-  // together): the first half of the pushes is the first job's.
-  ASSERT_GE(pushes.size(), 2u);
-  EXPECT_EQ(pushes.size() % 2, 0u);
+  ASSERT_FALSE(pushes.empty());
+  ASSERT_EQ(pushes.size() % 2, 0u) << "both jobs push the same files in the same runs";
   const auto search = std::find_if(lists.begin(), lists.end(),
                                    [&](const fakeadb::Run& list) { return list.startTime > pushes[0].startTime; });
   ASSERT_NE(search, lists.end());

@@ -30,10 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   whole.Feed(output);
   if (whole.percent() != pieces.percent() || whole.percent() > 100 || whole.percent() < 0) std::abort();
   if (whole.percent() > 0) {
-    wchar_t line[8];
-    swprintf(line, 8, L"[%3d%%] ", whole.percent());
-    const size_t at = output.find(line);
-    if (at == std::wstring::npos) std::abort();
+    // The number's digits fill the three places after any blanks, so a
+    // leading zero is one of them: "[ 64%] " and "[064%] " both say 64.
+    bool found = false;
+    for (int digits = 1; digits <= 3 && !found; ++digits) {
+      wchar_t line[8];
+      const int length = swprintf(line, 8, L"[%*ls%0*d%%] ", 3 - digits, L"", digits, whole.percent());
+      found = length == 7 && output.find(line) != std::wstring::npos;
+    }
+    if (!found) std::abort();
   }
   return 0;
 }
