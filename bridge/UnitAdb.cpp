@@ -13,6 +13,7 @@
 #include "bridge/adb/ApkCopy.h"
 #include "bridge/adb/DeviceList.h"
 #include "bridge/adb/DeviceSpace.h"
+#include "bridge/adb/PushPaths.h"
 #include "bridge/adb/PushProgress.h"
 #include "bridge/devices/EmulatorPorts.h"
 #include "bridge/devices/LocalConnects.h"
@@ -205,32 +206,84 @@ int PushFile(const std::wstring& serial, const std::wstring& localPath, const st
 
 bool CanPushTogether(const std::wstring& localPath) {
   if (localPath.size() >= MAX_PATH || localPath.compare(0, 4, L"\\\\?\\") == 0) return false;
-  for (const wchar_t c : localPath) {
-    if (c < 0x20 || c > 0x7E) return false;
-  }
-  return true;
+  return !PushRunPathsFor(ExtractFilePath(AdbPath), {localPath}).arguments.empty();
 }
 
 std::vector<bool> PushFilesTogether(const std::wstring& serial, const std::vector<std::wstring>& localPaths,
                                     const std::wstring& deviceFolder, const PushBatchSink& onFile) {
-  std::vector<PushBatchFile> files;
-  for (const auto& local : localPaths) files.push_back({local, PushTarget(local, deviceFolder)});
   // A folder beyond /sdcard, or a name that would leave it, is not pushed.
   if (!IsSdcardPath(deviceFolder) || deviceFolder.back() != L'/' || localPaths.empty()) {
     return std::vector<bool>(localPaths.size(), false);
   }
+  for (const auto& local : localPaths) {
+    if (!CanPushTogether(local)) return std::vector<bool>(localPaths.size(), false);
+  }
+  const PushRunPaths run = PushRunPathsFor(ExtractFilePath(AdbPath), localPaths);
+  if (run.arguments.size() != localPaths.size()) return std::vector<bool>(localPaths.size(), false);
   // adb names each device file by the folder and the local name: so must we,
   // or its lines would not be read as the files they are.
-  for (const auto& file : files) {
-    if (file.remote != deviceFolder + ExtractFileName(file.local)) return std::vector<bool>(localPaths.size(), false);
+  std::vector<PushBatchFile> files;
+  for (size_t i = 0; i < localPaths.size(); ++i) {
+    files.push_back({run.arguments[i], PushTarget(localPaths[i], deviceFolder)});
+    if (files.back().remote != deviceFolder + ExtractFileName(localPaths[i])) {
+      return std::vector<bool>(localPaths.size(), false);
+    }
   }
   PushBatchReader reader(files);
-  RunAdb(PushCommand(serial, localPaths, deviceFolder), [&reader, &onFile](std::wstring_view piece) {
-    if (reader.Feed(piece) && onFile) onFile(reader);
-  });
+  RunCapturedWithEnvironment(AdbPath, PushCommand(serial, run.arguments, deviceFolder), run.workingFolder,
+                             AdbRunEnvironment(), [&reader, &onFile](std::wstring_view piece) {
+                               if (reader.Feed(piece) && onFile) onFile(reader);
+                             });
   reader.End();
   std::vector<bool> arrived(files.size());
   for (size_t i = 0; i < files.size(); ++i) arrived[i] = reader.Arrived(i);
+  return arrived;
+}
+
+bool CanPushInTree(const std::wstring& localPath) {
+  if (localPath.size() >= MAX_PATH || localPath.compare(0, 4, L"\\\\?\\") == 0) return false;
+  const std::wstring name = ExtractFileName(localPath);
+  return !name.empty() && name != L"." && name != L".." && IsPrintableAscii(name);
+}
+
+std::vector<bool> PushFoldersTogether(const std::wstring& serial, const std::vector<PushTreeFolder>& folders,
+                                      const std::wstring& deviceParent, const PushTreeSink& onFile) {
+  const std::vector<bool> none(folders.size(), false);
+  if (!IsSdcardPath(deviceParent) || deviceParent.back() != L'/' || folders.empty()) return none;
+  std::vector<std::wstring> locals;
+  for (const auto& folder : folders) {
+    if (!CanPushInTree(folder.localFolder) || folder.files.size() != folder.remotes.size()) return none;
+    for (const auto& file : folder.files) {
+      if (!CanPushInTree(file)) return none;
+    }
+    locals.push_back(folder.localFolder);
+  }
+  const PushRunPaths run = PushRunPathsFor(ExtractFilePath(AdbPath), locals);
+  if (run.arguments.size() != folders.size()) return none;
+  // adb names each device file by the target, the folder's name and the
+  // names below it: so must we, or its lines would not be read as the files they are.
+  std::vector<PushTreeSource> sources;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    const std::wstring remoteFolder = deviceParent + ExtractFileName(folders[i].localFolder) + L"/";
+    const std::wstring localFolder = folders[i].localFolder + L"\\";
+    for (size_t f = 0; f < folders[i].files.size(); ++f) {
+      const std::wstring& file = folders[i].files[f];
+      if (file.compare(0, localFolder.size(), localFolder) != 0) return none;
+      std::wstring below = file.substr(localFolder.size());
+      if (!IsPrintableAscii(below)) return none;  // every folder's name on the way too
+      for (wchar_t& c : below) c = c == L'\\' ? L'/' : c;
+      if (folders[i].remotes[f] != remoteFolder + below || !IsSdcardPath(folders[i].remotes[f])) return none;
+    }
+    sources.push_back({run.arguments[i], folders[i].remotes});
+  }
+  PushTreeReader reader(sources);
+  const RunResult result = RunProcess(AdbPath, PushCommand(serial, run.arguments, deviceParent), run.workingFolder,
+                                      AdbRunEnvironment(), [&reader, &onFile](std::wstring_view piece) {
+                                        if (reader.Feed(piece) && onFile) onFile(reader);
+                                      });
+  reader.End();
+  std::vector<bool> arrived(folders.size());
+  for (size_t i = 0; i < folders.size(); ++i) arrived[i] = reader.Arrived(i, result.Ran() && result.exitCode == 0);
   return arrived;
 }
 

@@ -50,8 +50,10 @@ int PushFile(const std::wstring& serial, const std::wstring& localPath, const st
 AdbResult PushFileResult(const std::wstring& serial, const std::wstring& localPath, const std::wstring& devicePath,
                          const PushPercentSink& onPercent = PushPercentSink());
 // Whether a local file can go in one push run with others: adb.exe names it
-// on the device by its own reading of the local name, which is sure only for
-// a plain path (under MAX_PATH) of printable ASCII; any other goes alone.
+// on the device by its own reading of the path it gets, which is sure only
+// for printable ASCII. So a plain path (under MAX_PATH) whose file name is
+// printable ASCII goes together; a non-ASCII folder part is then left out
+// of what adb gets (bridge/adb/PushPaths.h). Any other file goes alone.
 bool CanPushTogether(const std::wstring& localPath);
 // Most files in one push run: enough that a run's own cost is small beside
 // its files', few enough that the status moves on at least every run.
@@ -62,6 +64,26 @@ constexpr size_t kMaxFilesPerPush = 200;
 using PushBatchSink = std::function<void(const PushBatchReader& run)>;
 std::vector<bool> PushFilesTogether(const std::wstring& serial, const std::vector<std::wstring>& localPaths,
                                     const std::wstring& deviceFolder, const PushBatchSink& onFile = PushBatchSink());
+// Whether a local file or folder can be part of a folder that one push run
+// takes whole: a plain path (under MAX_PATH) whose own name is printable
+// ASCII, as adb names the device files by the names it lists itself.
+bool CanPushInTree(const std::wstring& localPath);
+// One local folder (no closing '\') that goes whole into a device folder's
+// child of the same name, and the files below it (full local paths) that adb
+// will push of it, in any order.
+struct PushTreeFolder {
+  std::wstring localFolder;
+  std::vector<std::wstring> files;
+  std::vector<std::wstring> remotes;  // each file's device path
+};
+// One run of "adb push D1 D2 ... DEVICE_DIR/" for folders of one local folder
+// whose device folders lie in deviceParent (ending with '/', existing); for
+// each folder whether all its files arrived (bridge/adb/PushBatch.h: only a run
+// that ended well with each folder's full count). onFile, when given, hears
+// the run's reading whenever adb names another file or its percent moves on.
+using PushTreeSink = std::function<void(const PushTreeReader& run)>;
+std::vector<bool> PushFoldersTogether(const std::wstring& serial, const std::vector<PushTreeFolder>& folders,
+                                      const std::wstring& deviceParent, const PushTreeSink& onFile = PushTreeSink());
 int InstallApk(const std::wstring& serial, const std::wstring& apkPath);  // 1 or -1
 // The same install (with -r: an update keeps the game's data), with adb's own
 // words when it failed; or, when adb was not run because our own copy of the

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -145,46 +147,237 @@ int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& ser
   return failures;
 }
 
+namespace {
+
+// Most files and bytes in one run that takes folders whole: adb 1.0.41 and
+// later tell nothing of a folder's files until the folder's end, so the
+// status moves on at least every few seconds.
+constexpr size_t kMaxFilesPerTreeRun = 1000;
+constexpr uint64_t kMaxBytesPerTreeRun = 32ull << 20;
+
+// The sdcard tree as the walk saw it: each folder (parents first) with its
+// device folder, its files, and whether it may go whole in a run of folders.
+struct TreeFolder {
+  std::wstring relative;  // below the local folder, ending with '\' ("" for the folder itself)
+  std::wstring device;    // ending with '/'
+  std::vector<std::wstring> files;
+  size_t parent = 0;
+  bool whole = false;  // the folder and all below it can go in one run of folders
+  size_t subtreeFiles = 0;
+  uint64_t subtreeBytes = 0;
+  size_t owner = SIZE_MAX;  // the folder taken whole that holds it, if any
+};
+
+// Which folders go whole: no entry below left out by the walk (a link, a
+// listing that failed), every name one adb reads right, and small enough for
+// one run; the outermost such folder below the top is taken.
+void ChooseWholeFolders(std::vector<TreeFolder>& tree, const std::wstring& localFolder,
+                        const std::vector<std::wstring>& notTaken) {
+  for (size_t f = 1; f < tree.size(); ++f) {
+    TreeFolder& folder = tree[f];
+    folder.whole = CanPushInTree(localFolder + folder.relative.substr(0, folder.relative.size() - 1));
+    for (const auto& path : notTaken) {
+      if (path.compare(0, folder.relative.size(), folder.relative) == 0) folder.whole = false;
+    }
+    for (const auto& file : folder.files) {
+      if (!CanPushInTree(file)) folder.whole = false;
+      folder.subtreeBytes += LocalFileSize(file);
+    }
+    folder.subtreeFiles += folder.files.size();
+  }
+  for (size_t f = tree.size(); f-- > 1;) {
+    TreeFolder& parent = tree[tree[f].parent];
+    parent.whole = parent.whole && tree[f].whole;
+    parent.subtreeFiles += tree[f].subtreeFiles;
+    parent.subtreeBytes += tree[f].subtreeBytes;
+  }
+  for (size_t f = 1; f < tree.size(); ++f) {
+    TreeFolder& folder = tree[f];
+    folder.owner = tree[folder.parent].owner;
+    if (folder.owner == SIZE_MAX && folder.whole && folder.subtreeFiles > 0 &&
+        folder.subtreeFiles <= kMaxFilesPerTreeRun && folder.subtreeBytes <= kMaxBytesPerTreeRun) {
+      folder.owner = f;
+    }
+  }
+}
+
+// The tree as walked, with the folders in the order the walk found them.
+std::vector<TreeFolder> WalkTree(const std::wstring& localFolder, const std::wstring& relativePath, int& failures,
+                                 std::vector<std::wstring>& notTaken) {
+  std::vector<TreeFolder> tree;
+  const auto add = [&](const std::wstring& relative) {
+    TreeFolder folder;
+    folder.relative = relative;
+    folder.device = OneSlashEach(L"/sdcard" + relativePath + DevicePart(relative));
+    const size_t slash = relative.size() < 2 ? std::wstring::npos : relative.find_last_of(L'\\', relative.size() - 2);
+    const std::wstring parent = slash == std::wstring::npos ? std::wstring() : relative.substr(0, slash + 1);
+    for (size_t p = tree.size(); p-- > 0;) {
+      if (tree[p].relative == parent) {
+        folder.parent = p;
+        break;
+      }
+    }
+    tree.push_back(std::move(folder));
+  };
+  const auto onFolder = [&](const std::wstring& relative) { add(relative); };
+  const auto onFile = [&](const std::wstring& relative) {
+    const size_t slash = relative.find_last_of(L'\\');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : relative.substr(0, slash + 1);
+    // Mostly the folder just walked; a file listed after a subfolder's goes to its own folder's list.
+    size_t at = tree.size();
+    while (at > 0 && tree[at - 1].relative != folder) --at;
+    if (at == 0) {
+      add(folder);
+      at = tree.size();
+    }
+    tree[at - 1].files.push_back(localFolder + relative);
+  };
+  // Every link and every folder not wholly listed is a part of the package that did not arrive.
+  failures =
+      WalkFolder(localFolder, onFolder, onFile, [&](const std::wstring& relative) { notTaken.push_back(relative); });
+  return tree;
+}
+
+// One run of whole folders (run[k] holds the files of the tree folder whose
+// sourceOf is k) into deviceParent; the status counts on from done as adb names
+// the files. A folder the run did not wholly deliver goes again as the other
+// folders go (pushFiles).
+void PushWholeRun(const std::wstring& serial, const std::vector<TreeFolder>& tree,
+                  const std::vector<PushTreeFolder>& run, const std::vector<size_t>& sourceOf,
+                  const std::wstring& deviceParent, UploadProgress* progress, const int& done,
+                  const std::function<void(int n, bool always)>& show,
+                  const std::function<void(size_t folder, int base)>& pushFiles) {
+  const size_t count = run.size();
+  size_t files = 0;
+  for (const auto& folder : run) files += folder.files.size();
+  const int before = done;
+  // The bar follows the file adb names; a file it has passed counts whole
+  // (1.0.40 goes on only after the device's answer); the verdict is the run's.
+  std::vector<std::vector<bool>> barred(count);
+  for (size_t k = 0; k < count; ++k) barred[k].assign(run[k].files.size(), false);
+  bool onBar = false;
+  size_t barSource = 0;
+  size_t barFile = 0;
+  const std::vector<bool> arrived = PushFoldersTogether(serial, run, deviceParent, [&](const PushTreeReader& adb) {
+    show(before + static_cast<int>(adb.named()), false);
+    if (!progress) return;
+    if (!onBar || adb.onSource() != barSource || adb.onFile() != barFile) {
+      if (onBar) progress->EndFile(true);
+      onBar = true;
+      barSource = adb.onSource();
+      barFile = adb.onFile();
+      barred[barSource][barFile] = true;
+      progress->BeginFile(run[barSource].files[barFile]);
+    }
+    progress->FilePercent(adb.percent());
+  });
+  if (progress && onBar) progress->EndFile(arrived[barSource]);
+  int delivered = 0;
+  for (size_t k = 0; k < count; ++k) {
+    if (!arrived[k]) continue;
+    delivered += static_cast<int>(run[k].files.size());
+    for (size_t i = 0; progress && i < run[k].files.size(); ++i) {
+      if (barred[k][i]) continue;
+      progress->BeginFile(run[k].files[i]);
+      progress->EndFile(true);
+    }
+  }
+  // A folder not wholly delivered goes again as the other folders go: its folders' files
+  // in runs of their own, each file a run did not deliver alone.
+  int base = before + delivered;
+  for (size_t g = 1; g < tree.size(); ++g) {
+    const size_t k = tree[g].owner == SIZE_MAX ? SIZE_MAX : sourceOf[tree[g].owner];
+    if (k == SIZE_MAX || arrived[k]) continue;
+    pushFiles(g, base);
+    base += static_cast<int>(tree[g].files.size());
+  }
+  show(before + static_cast<int>(files), true);
+}
+
+}  // namespace
+
 int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& localFolder,
                const std::wstring& relativePath, int& done, int total, UploadProgress* progress,
                std::wstring* firstFailure) {
   // The whole tree is looked at first: its folders are made together, then
-  // each folder's files go together.
-  std::vector<std::wstring> folders;             // device folders, parents first
-  std::vector<std::vector<std::wstring>> files;  // each folder's local files
-  const auto onFolder = [&](const std::wstring& relative) {
-    folders.push_back(L"/sdcard" + relativePath + DevicePart(relative));
-    files.emplace_back();
-  };
-  const auto onFile = [&](const std::wstring& relative) {
-    const size_t slash = relative.find_last_of(L'\\');
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : relative.substr(0, slash + 1);
-    const std::wstring device = L"/sdcard" + relativePath + DevicePart(folder);
-    // Mostly the folder just walked; a file listed after a subfolder's goes to its own folder's list.
-    size_t at = folders.size();
-    while (at > 0 && folders[at - 1] != device) --at;
-    if (at == 0) {
-      folders.push_back(device);
-      files.emplace_back();
-      at = folders.size();
-    }
-    files[at - 1].push_back(localFolder + relative);
-  };
-  // Every link and every folder not wholly listed is a part of the package that did not arrive.
-  int failures = WalkFolder(localFolder, onFolder, onFile);
+  // folders that can go whole go together, and each other folder's files go together.
+  int failures = 0;
+  std::vector<std::wstring> notTaken;
+  std::vector<TreeFolder> tree = WalkTree(localFolder, relativePath, failures, notTaken);
+  ChooseWholeFolders(tree, localFolder, notTaken);
+  std::vector<std::wstring> deviceFolders;
+  for (const auto& folder : tree) deviceFolders.push_back(folder.device);
   // Also a folder whose listing fails is made, so it still shows up.
-  MakeDeviceFolders(serial, folders);
-  for (size_t f = 0; f < folders.size(); ++f) {
-    const int first = done;
+  MakeDeviceFolders(serial, deviceFolders);
+
+  ULONGLONG shownAt = 0;
+  const auto show = [&](int n, bool always) {
+    if (n <= done && !always) return;
+    const ULONGLONG now = GetTickCount64();
+    done = std::max(done, n);
+    if (!always && now - shownAt < kStatusStepMs) return;
+    shownAt = now;
+    ShowState(worker, window,
+              L"正在上传数据包(" + std::to_wstring(done) + L"/" + std::to_wstring(total) + L"),请耐心等待...");
+  };
+  // The files of folder f, into its own device folder, in runs of files;
+  // n counts on from base and never goes back.
+  const auto pushFiles = [&](size_t f, int base) {
     PushIntoFolder(
-        serial, files[f], OneSlashEach(folders[f]), progress,
-        [&](size_t i) {
-          done = first + static_cast<int>(i) + 1;
-          ShowState(worker, window,
-                    L"正在上传数据包(" + std::to_wstring(done) + L"/" + std::to_wstring(total) + L"),请耐心等待...");
-        },
+        serial, tree[f].files, tree[f].device, progress, [&](size_t i) { show(base + static_cast<int>(i) + 1, true); },
         firstFailure, failures);
-    done = first + static_cast<int>(files[f].size());
+  };
+
+  // The folders taken whole, in runs of folders that share a parent.
+  std::vector<bool> runDone(tree.size(), false);
+  for (size_t f = 1; f < tree.size(); ++f) {
+    if (tree[f].owner != f || runDone[f]) continue;
+    const size_t parent = tree[f].parent;
+    std::vector<size_t> group;
+    for (size_t g = f; g < tree.size(); ++g) {
+      if (tree[g].owner == g && tree[g].parent == parent && !runDone[g]) group.push_back(g);
+    }
+    std::vector<std::wstring> groupLocals;
+    for (size_t g : group) groupLocals.push_back(localFolder + tree[g].relative.substr(0, tree[g].relative.size() - 1));
+    for (size_t first = 0; first < group.size();) {
+      size_t count = PushRunLength(serial, groupLocals, first, tree[parent].device, group.size());
+      size_t files = 0;
+      uint64_t bytes = 0;
+      size_t fit = 0;
+      for (; fit < count; ++fit) {
+        const TreeFolder& g = tree[group[first + fit]];
+        if (fit > 0 && (files + g.subtreeFiles > kMaxFilesPerTreeRun || bytes + g.subtreeBytes > kMaxBytesPerTreeRun))
+          break;
+        files += g.subtreeFiles;
+        bytes += g.subtreeBytes;
+      }
+      count = std::max<size_t>(fit, 1);
+      std::vector<PushTreeFolder> run(count);
+      std::vector<size_t> sourceOf(tree.size(), SIZE_MAX);
+      for (size_t k = 0; k < count; ++k) {
+        run[k].localFolder = groupLocals[first + k];
+        sourceOf[group[first + k]] = k;
+        runDone[group[first + k]] = true;
+      }
+      for (size_t g = 1; g < tree.size(); ++g) {
+        const size_t k = tree[g].owner == SIZE_MAX ? SIZE_MAX : sourceOf[tree[g].owner];
+        if (k == SIZE_MAX) continue;
+        for (const auto& file : tree[g].files) {
+          run[k].files.push_back(file);
+          run[k].remotes.push_back(tree[g].device + ExtractFileName(file));
+        }
+      }
+      PushWholeRun(serial, tree, run, sourceOf, tree[parent].device, progress, done, show, pushFiles);
+      first += count;
+    }
+  }
+
+  // Every other folder's files, folder by folder.
+  for (size_t f = 0; f < tree.size(); ++f) {
+    if (tree[f].owner != SIZE_MAX) continue;
+    const int first = done;
+    pushFiles(f, first);
+    done = first + static_cast<int>(tree[f].files.size());
   }
   return failures;
 }

@@ -133,17 +133,22 @@ PathState StateOfPath(const std::wstring& path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathState::Absent : PathState::Unreadable;
 }
 
-int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const WalkVisit& onFile) {
+int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const WalkVisit& onFile,
+               const WalkVisit& onNotTaken) {
   // The open folders, outermost first: a tree of any depth costs heap, not stack.
   std::vector<std::unique_ptr<WalkLevel>> levels;
   int skipped = 0;
+  const auto notTaken = [&](const std::wstring& relative) {
+    ++skipped;
+    if (onNotTaken) onNotTaken(relative);
+  };
   const auto enter = [&](const std::wstring& relative) {
     if (onFolder) onFolder(relative);
     auto level = std::make_unique<WalkLevel>(folder, relative);
     if (level->listing.opened()) {
       levels.push_back(std::move(level));
     } else {
-      ++skipped;
+      notTaken(relative);
     }
   };
   enter(std::wstring());
@@ -152,7 +157,7 @@ int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const Walk
     const bool more = level.started ? level.listing.Next() : true;
     level.started = true;
     if (!more) {
-      if (!level.listing.complete()) ++skipped;
+      if (!level.listing.complete()) notTaken(level.relative);
       levels.pop_back();
       continue;
     }
@@ -160,11 +165,11 @@ int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const Walk
     if (IsDotEntry(entry.cFileName)) continue;
     const std::wstring name = level.relative + entry.cFileName;
     if (IsLinkEntry(level.resolved, folder + name, entry)) {
-      ++skipped;
+      notTaken(name);
     } else if (!IsFolderEntry(entry.dwFileAttributes)) {
       if (onFile) onFile(name);
     } else if (levels.size() >= static_cast<size_t>(kMaxWalkDepth)) {
-      ++skipped;  // no real package goes this deep; what lies below is not taken
+      notTaken(name + L"\\");  // no real package goes this deep; what lies below is not taken
     } else {
       enter(name + L"\\");
     }

@@ -89,7 +89,8 @@ PathState StateOfPath(const std::wstring& path);
 // Links are not followed and nothing is called for them, nor for folders
 // deeper than kMaxWalkDepth below folder. Returns how many entries were not
 // taken: links, folders too deep, and folders whose listing failed or
-// stopped early.
+// stopped early; onNotTaken, when given, hears the relative path of each.
 constexpr int kMaxWalkDepth = 100;
 using WalkVisit = std::function<void(const std::wstring& relative)>;
-int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const WalkVisit& onFile);
+int WalkFolder(const std::wstring& folder, const WalkVisit& onFolder, const WalkVisit& onFile,
+               const WalkVisit& onNotTaken = WalkVisit());

@@ -39,6 +39,37 @@ int ProgressPercent(std::wstring_view line) {
   return std::min(value, 100);
 }
 
+// Cuts output into lines as its pieces arrive (a CR or LF ends one), each
+// line cut at kLongestLine; partial keeps the start of a line whose end has not come yet.
+template <typename OnLine>
+void CutLines(std::wstring& partial, std::wstring_view piece, OnLine&& line) {
+  size_t start = 0;
+  for (size_t i = 0; i < piece.size(); ++i) {
+    if (piece[i] != L'\r' && piece[i] != L'\n') continue;
+    const std::wstring_view part = piece.substr(start, i - start);
+    if (partial.empty()) {
+      line(part.substr(0, kLongestLine));
+    } else {
+      partial.append(part.substr(0, kLongestLine - std::min(kLongestLine, partial.size())));
+      line(std::wstring_view(partial));
+      partial.clear();
+    }
+    start = i + 1;
+  }
+  if (start < piece.size()) {
+    partial.append(piece.substr(start).substr(0, kLongestLine - std::min(kLongestLine, partial.size())));
+  }
+}
+
+// The output has ended: its last line is read even without a line end.
+template <typename OnLine>
+void EndLines(std::wstring& partial, OnLine&& line) {
+  if (partial.empty()) return;
+  const std::wstring last = std::move(partial);
+  partial.clear();
+  line(std::wstring_view(last));
+}
+
 }  // namespace
 
 PushBatchReader::PushBatchReader(const std::vector<PushBatchFile>& files) : files_(files), seen_(files.size()) {
@@ -51,30 +82,12 @@ PushBatchReader::PushBatchReader(const std::vector<PushBatchFile>& files) : file
 bool PushBatchReader::Feed(std::wstring_view piece) {
   const size_t before = current_;
   const int percentBefore = percent_;
-  size_t start = 0;
-  for (size_t i = 0; i < piece.size(); ++i) {
-    if (piece[i] != L'\r' && piece[i] != L'\n') continue;
-    const std::wstring_view part = piece.substr(start, i - start);
-    if (partial_.empty()) {
-      Line(part.substr(0, kLongestLine));
-    } else {
-      partial_.append(part.substr(0, kLongestLine - std::min(kLongestLine, partial_.size())));
-      Line(partial_);
-      partial_.clear();
-    }
-    start = i + 1;
-  }
-  if (start < piece.size()) {
-    partial_.append(piece.substr(start).substr(0, kLongestLine - std::min(kLongestLine, partial_.size())));
-  }
+  CutLines(partial_, piece, [this](std::wstring_view line) { Line(line); });
   return current_ != before || percent_ != percentBefore;
 }
 
 void PushBatchReader::End() {
-  if (partial_.empty()) return;
-  const std::wstring last = std::move(partial_);
-  partial_.clear();
-  Line(last);
+  EndLines(partial_, [this](std::wstring_view line) { Line(line); });
 }
 
 void PushBatchReader::MoveTo(size_t index, int percent) {
@@ -158,4 +171,77 @@ std::vector<bool> PushBatchArrived(const std::wstring& output, const std::vector
   std::vector<bool> arrived(files.size());
   for (size_t i = 0; i < files.size(); ++i) arrived[i] = reader.Arrived(i);
   return arrived;
+}
+
+PushTreeReader::PushTreeReader(const std::vector<PushTreeSource>& sources)
+    : sources_(sources), counted_(sources.size(), -1) {
+  for (size_t s = 0; s < sources.size(); ++s) {
+    firstOf_.push_back(seenFile_.size());
+    for (size_t f = 0; f < sources[s].remotes.size(); ++f)
+      byRemote_.emplace(sources[s].remotes[f], std::make_pair(s, f));
+    seenFile_.resize(seenFile_.size() + sources[s].remotes.size());
+  }
+}
+
+bool PushTreeReader::Feed(std::wstring_view piece) {
+  const size_t before = named_;
+  const int percentBefore = percent_;
+  CutLines(partial_, piece, [this](std::wstring_view line) { Line(line); });
+  return named_ != before || percent_ != percentBefore;
+}
+
+void PushTreeReader::End() {
+  EndLines(partial_, [this](std::wstring_view line) { Line(line); });
+}
+
+void PushTreeReader::Line(std::wstring_view line) {
+  if (line.empty()) return;
+  if (IsErrorLine(line)) {
+    anyError_ = true;
+    return;
+  }
+  if (ProgressPercent(line) >= 0) {
+    // "[ NN%] REMOTE: NN%" (the bracket is the whole run's), "REMOTE: N/?" for an empty file.
+    std::wstring_view remote = line.substr(7);
+    int percent = 0;
+    const size_t colon = remote.rfind(L": ");
+    if (colon != std::wstring_view::npos) {
+      const std::wstring_view rest = remote.substr(colon + 2);
+      if (!rest.empty() && rest.back() == L'%') {
+        for (wchar_t c : rest.substr(0, rest.size() - 1))
+          percent = IsDigit(c) ? std::min(100, percent * 10 + (c - L'0')) : percent;
+      }
+      remote = remote.substr(0, colon);
+    }
+    const auto found = byRemote_.find(std::wstring(remote));
+    if (found == byRemote_.end()) return;
+    const auto [s, f] = found->second;
+    const size_t flat = firstOf_[s] + f;
+    if (!seenFile_[flat]) {
+      seenFile_[flat] = true;
+      ++named_;
+      onSource_ = s;
+      onFile_ = f;
+      percent_ = percent;
+    } else if (s == onSource_ && f == onFile_ && percent > percent_) {
+      percent_ = percent;
+    }
+    return;
+  }
+  // "D\: N files pushed..." (also "1 file pushed"): the folder's closing line.
+  for (size_t s = 0; s < sources_.size(); ++s) {
+    const std::wstring head = sources_[s].local + L"\\: ";
+    if (!StartsWith(line, head)) continue;
+    std::wstring_view rest = line.substr(head.size());
+    long long count = 0;
+    size_t digits = 0;
+    while (digits < rest.size() && digits < 12 && IsDigit(rest[digits])) count = count * 10 + (rest[digits++] - L'0');
+    rest = rest.substr(digits);
+    if (digits > 0 && (StartsWith(rest, L" file pushed") || StartsWith(rest, L" files pushed"))) counted_[s] = count;
+    return;
+  }
+}
+
+bool PushTreeReader::Arrived(size_t s, bool exitedWell) const {
+  return exitedWell && !anyError_ && counted_[s] >= 0 && static_cast<size_t>(counted_[s]) == sources_[s].remotes.size();
 }

@@ -71,3 +71,50 @@ class PushBatchReader {
 
 // The whole output of one run judged at once: for each file whether it arrived.
 std::vector<bool> PushBatchArrived(const std::wstring& output, const std::vector<PushBatchFile>& files);
+
+// One run of "adb push D1 D2 ... FOLDER/" whose sources are local folders:
+// each goes whole to FOLDER/ + its name. adb names no file's success in a
+// folder's push, only its count in the folder's closing line
+// ("D\: N files pushed." in 1.0.40, "D\: N files pushed, 0 skipped." later),
+// and later clients count a file before the device has answered for it. So
+// a folder counts as delivered only when the run ended well (exit code 0, no
+// error line at all) and its closing line counts every file of it.
+struct PushTreeSource {
+  std::wstring local;                 // the folder exactly as adb got it, without a closing '\'
+  std::vector<std::wstring> remotes;  // the device files its files go to, as adb names them
+};
+
+class PushTreeReader {
+ public:
+  explicit PushTreeReader(const std::vector<PushTreeSource>& sources);
+
+  // A piece of output as it arrives; true when adb named another file (1.0.40's
+  // "[ NN%] REMOTE: NN%" lines; later clients print none into a pipe) or its percent moved on.
+  bool Feed(std::wstring_view piece);
+  void End();
+
+  // How many distinct files adb has named so far; never goes back.
+  size_t named() const { return named_; }
+  // The file adb named last (source, file), valid once named() > 0.
+  size_t onSource() const { return onSource_; }
+  size_t onFile() const { return onFile_; }
+  int percent() const { return percent_; }
+
+  // After the whole output and the exit code: whether every file of source s arrived.
+  bool Arrived(size_t s, bool exitedWell) const;
+
+ private:
+  void Line(std::wstring_view line);
+
+  const std::vector<PushTreeSource>& sources_;
+  std::unordered_map<std::wstring, std::pair<size_t, size_t>> byRemote_;
+  std::vector<bool> seenFile_;      // by the files' order in byRemote_'s values, flattened
+  std::vector<size_t> firstOf_;     // each source's first index in seenFile_
+  std::vector<long long> counted_;  // each source's closing count; -1 before it
+  std::wstring partial_;
+  bool anyError_ = false;
+  size_t named_ = 0;
+  size_t onSource_ = 0;
+  size_t onFile_ = 0;
+  int percent_ = 0;
+};

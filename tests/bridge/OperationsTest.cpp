@@ -203,6 +203,93 @@ TEST_F(OperationsTest, SeveralFilesInOneRunInBothVersionsWords) {
   ExpectNoInjection();
 }
 
+// Whole folders in one run ("adb push D1 D2 /sdcard/"), as adb 1.0.40 and
+// 1.0.41 print it: every file of them arrives, folders below included; a
+// file the device refuses costs its folder and the rest of the run their
+// verdict (1.0.41 counts the refused file in its closing line, so only the
+// run's end tells); a target beyond the shared storage runs nothing.
+TEST_F(OperationsTest, WholeFoldersInOneRunInBothVersionsWords) {
+  const std::vector<std::wstring> relatives = {L"game\\a b.dat", L"game\\it's;$(x)\\c.dat",
+                                               L"game\\it's;$(x)\\deep\\d e.dat", L"more & more\\f.dat"};
+  std::vector<PushTreeFolder> folders = {{package + L"game", {}, {}}, {package + L"more & more", {}, {}}};
+  for (const auto& relative : relatives) {
+    PushTreeFolder& folder = folders[relative.rfind(L"game", 0) == 0 ? 0 : 1];
+    harness::ForceFolder(package + relative.substr(0, relative.find_last_of(L'\\')));
+    folder.files.push_back(LocalFile(relative, "data of " + Narrow(relative)));
+    std::wstring remote = L"/sdcard/" + relative;
+    for (auto& c : remote) c = c == L'\\' ? L'/' : c;
+    folder.remotes.push_back(remote);
+  }
+  for (const bool client40 : {true, false}) {
+    fakeadb::ClearState(scenario.stateFolder);
+    scenario.client40 = client40;
+    scenario.progressLines = client40;
+    scenario.failingPushes.clear();
+    WriteScenario();
+    size_t named = 0;
+    EXPECT_EQ(
+        PushFoldersTogether(kSerial, folders, L"/sdcard/", [&](const PushTreeReader& run) { named = run.named(); }),
+        (std::vector<bool>{true, true}))
+        << client40;
+    EXPECT_EQ(Commands().back(),
+              (Args{L"-s", kSerial, L"push", package + L"game", package + L"more & more", L"/sdcard/"}));
+    EXPECT_EQ(named, client40 ? relatives.size() : 0u);  // only 1.0.40 names the files on the way
+    for (size_t f = 0; f < folders.size(); ++f) {
+      for (size_t i = 0; i < folders[f].files.size(); ++i) {
+        EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, folders[f].remotes[i])), harness::ReadAll(folders[f].files[i]))
+            << Narrow(folders[f].remotes[i]);
+      }
+    }
+    scenario.failingPushes = {L"c.dat"};
+    WriteScenario();
+    EXPECT_EQ(PushFoldersTogether(kSerial, folders, L"/sdcard/"), (std::vector<bool>{false, false})) << client40;
+  }
+  const size_t runs = Runs().size();
+  EXPECT_EQ(PushFoldersTogether(kSerial, folders, L"/sdcard/../system/"), (std::vector<bool>{false, false}));
+  // A device file named otherwise than adb will name it: nothing is run either.
+  folders[1].remotes[0] = L"/sdcard/more & more/other.dat";
+  EXPECT_EQ(PushFoldersTogether(kSerial, folders, L"/sdcard/"), (std::vector<bool>{false, false}));
+  EXPECT_EQ(Runs().size(), runs);
+  ExpectNoInjection();
+}
+
+// adb.exe misnames a file pushed into a device folder when its local path
+// holds a non-ASCII character (the simulated adb does it as 1.0.40 does):
+// files of a folder with a Chinese name still go in one run, adb gets each
+// by a path of ASCII, and each lands under its own name with nothing beside it.
+TEST_F(OperationsTest, FilesOfANonAsciiFolderGoInOneRunUnderTheirOwnNames) {
+  // The package folder here is ASCII, this folder in it is not: adb runs in it.
+  const std::wstring place = L"sdcard\\中文 目录\\";
+  const std::vector<std::wstring> names = {L"-s", L"b c.dat", L"x y z.bin", L"long name here.dat", L"$(x);y.dat"};
+  for (const bool client40 : {true, false}) {
+    fakeadb::ClearState(scenario.stateFolder);
+    scenario.client40 = client40;
+    scenario.progressLines = client40;
+    WriteScenario();
+    harness::ForceFolder(package + place.substr(0, place.size() - 1));
+    std::vector<std::wstring> locals;
+    for (const auto& name : names) locals.push_back(LocalFile(place + name, "data of " + Narrow(name)));
+    const std::wstring folder = L"/sdcard/游戏 数据/";
+    MakeDeviceFolders(kSerial, {folder});
+    EXPECT_EQ(PushFilesTogether(kSerial, locals, folder), std::vector<bool>(locals.size(), true)) << client40;
+    const fakeadb::Run run = Runs().back();
+    Args expected = {L"-s", kSerial, L"push"};
+    for (const auto& name : names) expected.push_back(L".\\" + name);
+    expected.push_back(folder);
+    EXPECT_EQ(Commands().back(), expected);
+    EXPECT_EQ(run.currentFolder + L"\\", package + place);
+    std::vector<std::wstring> onDevice;
+    for (const auto& entry : harness::ListFolder(DeviceFile(kSerial, folder))) onDevice.push_back(entry.name);
+    std::sort(onDevice.begin(), onDevice.end());
+    std::vector<std::wstring> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(onDevice, sorted) << client40;
+    for (const auto& name : names)
+      EXPECT_EQ(harness::ReadAll(DeviceFile(kSerial, folder + name)), "data of " + Narrow(name)) << Narrow(name);
+  }
+  ExpectNoInjection();
+}
+
 TEST_F(OperationsTest, PushReportsAdbsPercentsAsTheyCome) {
   const std::string bytes(300 * 1024, 'o');  // five chunks of 64 KiB
   const std::wstring local = LocalFile(L"big.obb", bytes);

@@ -133,6 +133,9 @@ TEST_P(ProgressBar, RisesDuringOneBigObbAndEndsFull) {
 
 TEST_P(ProgressBar, RisesWithManySmallFiles) {
   package.scenario.progressLines = false;
+  // The files of the folder go in one run: each takes a moment, as on a
+  // real device, so that the bar has files to rise with as the run goes.
+  package.scenario.pushRate = 128 * 1024;
   std::vector<DataFile> files;
   for (int i = 0; i < 30; ++i) files.push_back({L"sdcard\\存档\\" + std::to_wstring(i) + L".sav", Bytes(4096, 's')});
   ASSERT_TRUE(LayOutFiles(files));
@@ -190,10 +193,11 @@ TEST(TwoJobsProgress, OneBarCountsTheBytesOfBoth) {
   package.scenario.devices = {{kSerial}};
   // Many files, each a while on its way: the second job, a few files behind,
   // never pushes the file the first one is writing (the simulated device
-  // would refuse it).
+  // would refuse it). Non-ASCII names, so that each file is a run of its own.
   package.scenario.onCommand = {{L"push", L"sleep:150"}};
   std::vector<DataFile> files;
-  for (int i = 0; i < 24; ++i) files.push_back({L"sdcard\\存档\\" + std::to_wstring(i) + L".sav", Bytes(8192, 's')});
+  for (int i = 0; i < 24; ++i)
+    files.push_back({L"sdcard\\存档\\第" + std::to_wstring(i) + L"个.sav", Bytes(8192, 's')});
   ASSERT_TRUE(LayOut(package, IniText(L"进度演示", "demo.apk", "com.demo.progress"), L"demo.apk", files));
   const auto waitInstalls = [&](int count) {
     for (int i = 0; i < 1500 && CountDeviceRuns(package, L"install") < count; ++i) Sleep(10);

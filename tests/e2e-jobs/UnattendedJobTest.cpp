@@ -104,6 +104,9 @@ TEST_F(UnattendedJob, AFolderOfLongNamesIsSplitIntoRunsThatFitTheCommandLine) {
                      "long " + std::to_string(i)});
     ASSERT_TRUE(package.WriteFile(files.back().relative, files.back().bytes));
   }
+  // A name that is not ASCII keeps the folder from going whole in a run of folders.
+  files.push_back({L"sdcard\\long\\说明.txt", "readme"});
+  ASSERT_TRUE(package.WriteFile(files.back().relative, files.back().bytes));
   std::vector<std::wstring> texts;
   Start();
   for (DWORD waited = 0; !WaitTutorial(0) && waited < kJobWaitMs; waited += 20) {

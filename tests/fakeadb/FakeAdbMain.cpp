@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,26 @@ std::wstring ExePath() {
 }
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+
+// The name adb.exe gives a local file that goes into a device folder, as
+// 1.0.40 measured under Wine (code page 936): its C runtime's basename()
+// reads the UTF-8 path in the ANSI code page, finds the name's start by that
+// reading and ends it at that reading's length in characters. Right for a
+// path of ASCII; past a non-ASCII character the name comes out cut short,
+// shifted into the folder part, or empty.
+std::wstring AdbBasename(const std::wstring& local) {
+  const std::string utf8 = WideToUtf8(local);
+  const int length = MultiByteToWideChar(936, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring read(static_cast<size_t>(length), L'\0');
+  if (length > 0) MultiByteToWideChar(936, 0, utf8.data(), static_cast<int>(utf8.size()), &read[0], length);
+  const size_t slash = read.find_last_of(L"\\/");
+  const size_t start = slash == std::wstring::npos
+                           ? 0
+                           : static_cast<size_t>(WideCharToMultiByte(936, 0, read.data(), static_cast<int>(slash + 1),
+                                                                     nullptr, 0, nullptr, nullptr));
+  const size_t end = std::min(read.size(), utf8.size());
+  return end <= start ? std::wstring() : Utf8ToWide(utf8.substr(start, end - start));
+}
 
 ScenarioData LoadScenario(const std::wstring& exeFolder) {
   ScenarioData s;
@@ -138,6 +159,18 @@ ScenarioData LoadScenario(const std::wstring& exeFolder) {
   return s;
 }
 
+// A file's place in a folder's push: the bytes before it and of the whole
+// folder (0: a push of files, whose lines show the file's own percent).
+struct RunShare {
+  unsigned long long before = 0;
+  unsigned long long total = 0;
+  std::wstring Bracket(unsigned long long sent, int filePercent) const {
+    wchar_t text[16];
+    swprintf(text, 16, L"[%3d%%] ", total > 0 ? static_cast<int>((before + sent) * 100 / total) : filePercent);
+    return text;
+  }
+};
+
 class FakeAdb {
  public:
   FakeAdb(ScenarioData scenario, std::vector<std::wstring> args) : s_(std::move(scenario)), args_(std::move(args)) {}
@@ -176,7 +209,13 @@ class FakeAdb {
         return true;
     return false;
   }
-  bool CopyToDevice(const std::wstring& local, const std::wstring& host, const std::wstring& remote);
+  bool CopyToDevice(const std::wstring& local, const std::wstring& host, const std::wstring& remote,
+                    const RunShare& share = RunShare());
+  std::wstring Deliver(const std::wstring& serial, const std::vector<std::wstring>& parts, const std::wstring& local,
+                       const std::wstring& name, const RunShare& share = RunShare());
+  // 0: every file went, 1: the folder failed, 2: adb died (1.0.40 writing to a closed connection).
+  int PushTree(const std::wstring& serial, const std::wstring& local, const std::wstring& deviceFolder,
+               bool& connectionLost, int& arrived, unsigned long long& sentBytes);
   int ChooseDevice(std::wstring& serial);
   std::wstring ConnectedMark(const std::wstring& port) const { return s_.stateFolder + L"connected-" + port; }
   int ConnectPort(const std::wstring& target, const std::wstring& port);
@@ -586,6 +625,19 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
     // A device that goes away in the middle of a run loses the rest of it.
     if (several && ((s_.vanishAfter >= 0 && PushesDone() >= s_.vanishAfter) || Gone(serial))) connectionLost = true;
     const DWORD attributes = GetFileAttributesW(local.c_str());
+    if (local.size() < MAX_PATH && local.find_first_of(L"?*") == std::wstring::npos &&
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      // A folder: into the target's child of its name when the target is a
+      // folder on the device, else it becomes the target.
+      const bool into = IsFolder(serial, DevicePathComponents(remote));
+      std::wstring name = local.substr(local.find_last_of(L"\\/") + 1);
+      if (into) name = AdbBasename(local);
+      const std::wstring folder = into ? remote + (remote.back() == L'/' ? L"" : L"/") + name : remote;
+      const int tree = PushTree(serial, local, folder, connectionLost, arrived, sentBytes);
+      if (tree == 2) return 1;
+      if (tree != 0) status = 1;
+      continue;
+    }
     // adb.exe is no long-path program: on Windows its stat fails for a path of
     // MAX_PATH characters or more, and its C runtime's stat takes any '?' or
     // '*' for a wildcard and refuses it, "\\?\" included. Wine has neither limit.
@@ -605,10 +657,17 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
       continue;
     }
     CloseHandle(readable);
-    const std::wstring name = local.substr(local.find_last_of(L"\\/") + 1);
+    std::wstring name = local.substr(local.find_last_of(L"\\/") + 1);
     bool ascii = true;
     for (wchar_t c : name)
       if (c >= 0x80) ascii = false;
+    // An ASCII name in a folder of another script: adb misreads it.
+    if (ascii && !remote.empty() && remote.back() == L'/') {
+      name = AdbBasename(local);
+      for (wchar_t c : name)
+        if (c >= 0x80) ascii = false;
+      if (name.empty() || name == L"." || name == L"..") ascii = false;
+    }
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     GetFileAttributesExW(local.c_str(), GetFileExInfoStandard, &data);
     const unsigned long long length = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -665,33 +724,7 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
       status = 1;
       continue;
     }
-    std::wstring why;
-    if (!Writable(parts))
-      why = L"Read-only file system";
-    else if (IsFolder(serial, parts))
-      why = L"Is a directory";
-    else {
-      for (const auto& f : s_.failingPushes)
-        if (f == name) why = L"Permission denied";
-      if (std::find(s_.refusing.begin(), s_.refusing.end(), serial) != s_.refusing.end()) why = L"Permission denied";
-    }
-    if (why.empty()) {
-      MakeParents(serial, parts);
-      std::wstring remoteFile;
-      for (const auto& part : parts) remoteFile += L"/" + part;
-      if (!CopyToDevice(local, Host(serial, parts), remoteFile)) why = L"Permission denied";
-    }
-    if (why.empty() && s_.vanishAfter >= 0) {
-      harness::WriteAll(s_.stateFolder + L"pushes", std::to_string(PushesDone() + 1));
-    }
-    // Pushes to one device come one after the other, so its count needs no lock.
-    if (why.empty()) {
-      for (const auto& [s, after] : s_.gone) {
-        if (s != serial) continue;
-        const long done = std::strtol(harness::ReadAll(DevicePushesFile(serial)).c_str(), nullptr, 10);
-        harness::WriteAll(DevicePushesFile(serial), std::to_string(done + 1));
-      }
-    }
+    const std::wstring why = Deliver(serial, parts, local, name);
     if (several) {
       // The device's answer comes before the file's line: a refusal, then "0 files pushed".
       if (!why.empty()) {
@@ -720,11 +753,147 @@ int FakeAdb::Push(const std::wstring& serial, size_t at) {
   return status;
 }
 
+// The device's side of one file: its refusal ("" when it took the file).
+std::wstring FakeAdb::Deliver(const std::wstring& serial, const std::vector<std::wstring>& parts,
+                              const std::wstring& local, const std::wstring& name, const RunShare& share) {
+  std::wstring why;
+  if (!Writable(parts))
+    why = L"Read-only file system";
+  else if (IsFolder(serial, parts))
+    why = L"Is a directory";
+  else {
+    for (const auto& f : s_.failingPushes)
+      if (f == name) why = L"Permission denied";
+    if (std::find(s_.refusing.begin(), s_.refusing.end(), serial) != s_.refusing.end()) why = L"Permission denied";
+  }
+  if (why.empty()) {
+    MakeParents(serial, parts);
+    std::wstring remoteFile;
+    for (const auto& part : parts) remoteFile += L"/" + part;
+    if (!CopyToDevice(local, Host(serial, parts), remoteFile, share)) why = L"Permission denied";
+  }
+  if (why.empty() && s_.vanishAfter >= 0) {
+    harness::WriteAll(s_.stateFolder + L"pushes", std::to_string(PushesDone() + 1));
+  }
+  // Pushes to one device come one after the other, so its count needs no lock.
+  if (why.empty()) {
+    for (const auto& [s, after] : s_.gone) {
+      if (s != serial) continue;
+      const long done = std::strtol(harness::ReadAll(DevicePushesFile(serial)).c_str(), nullptr, 10);
+      harness::WriteAll(DevicePushesFile(serial), std::to_string(done + 1));
+    }
+  }
+  return why;
+}
+
+// A local folder pushed whole to deviceFolder (adb's copy_local_dir_remote):
+// its files first, then each folder below it, in listing order; an empty
+// folder is skipped with a warning (1.0.40; later clients make it). adb
+// 1.0.40 waits for the device's answer after each file and stops the folder
+// at its first failure, with no closing line; 1.0.41 and later send every
+// file first and read the answers at the end, so their closing line counts
+// a refused file too.
+int FakeAdb::PushTree(const std::wstring& serial, const std::wstring& local, const std::wstring& deviceFolder,
+                      bool& connectionLost, int& arrived, unsigned long long& sentBytes) {
+  struct Entry {
+    std::wstring local;
+    std::wstring remote;
+    unsigned long long size;
+  };
+  std::vector<Entry> files;
+  std::vector<std::wstring> empty;
+  std::function<void(const std::wstring&, const std::wstring&)> list = [&](const std::wstring& folder,
+                                                                           const std::wstring& remote) {
+    std::vector<std::pair<std::wstring, std::wstring>> folders;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+    bool any = false;
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        any = true;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          folders.emplace_back(folder + name + L"\\", remote + name + L"/");
+        } else {
+          const unsigned long long size =
+              (static_cast<unsigned long long>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+          files.push_back({folder + name, remote + name, size});
+        }
+      } while (FindNextFileW(find, &entry));
+      FindClose(find);
+    }
+    if (!any) {
+      empty.push_back(folder);
+      return;
+    }
+    for (const auto& [f, r] : folders) list(f, r);
+  };
+  const std::wstring top = local.back() == L'\\' ? local : local + L"\\";
+  list(top, deviceFolder.back() == L'/' ? deviceFolder : deviceFolder + L"/");
+  if (s_.client40) {
+    for (const auto& folder : empty) Err(L"adb: warning: skipping empty directory '" + folder + L"'");
+  }
+  RunShare share;
+  for (const auto& file : files) share.total += file.size;
+  int pushed = 0;
+  std::wstring deferred;  // 1.0.41's refusal, told at the end
+  for (const auto& file : files) {
+    const std::wstring lost = L"adb: error: failed to copy '" + file.local + L"' to '" + file.remote + L"': ";
+    if (connectionLost && deferred.empty()) {
+      Err(lost + (s_.client40 ? L"no response: Success" : L"couldn't read from device"));
+      return s_.client40 ? 2 : 1;
+    }
+    if (!deferred.empty()) {
+      // 1.0.41 goes on sending the folder's files before it reads the refusal;
+      // the device, which closed the connection, keeps none of them.
+      share.before += file.size;
+      ++pushed;
+      continue;
+    }
+    const std::wstring name = file.local.substr(file.local.find_last_of(L'\\') + 1);
+    std::wstring error;
+    for (const auto& [f, text] : s_.pushErrors)
+      if (f == name) error = text;
+    if (error.empty()) {
+      const std::wstring why = Deliver(serial, DevicePathComponents(file.remote), file.local, name, share);
+      if (!why.empty()) error = L"remote couldn't create file: " + why;
+    }
+    share.before += file.size;
+    if (!error.empty()) {
+      connectionLost = true;
+      if (s_.client40) {
+        Err(lost + error);
+        return 1;
+      }
+      deferred = lost + error;
+    } else {
+      ++arrived;
+      sentBytes += file.size;
+    }
+    ++pushed;
+  }
+  // The refusal, then the folder's count of every file sent, and the device's
+  // closed connection where the later answers should be.
+  if (!deferred.empty()) Err(deferred);
+  const std::wstring rate =
+      share.total == 0 ? L"" : L" 2.1 MB/s (" + std::to_wstring(share.total) + L" bytes in 0.010s)";
+  const std::wstring skipped =
+      s_.client40 ? L"." + (empty.empty() ? L""
+                                          : L" " + std::to_wstring(empty.size()) +
+                                                (empty.size() == 1 ? L" file skipped." : L" files skipped."))
+                  : L", 0 skipped.";
+  Out(top + L": " + std::to_wstring(pushed) + (pushed == 1 ? L" file pushed" : L" files pushed") + skipped + rate);
+  if (!deferred.empty()) Err(L"adb: error: failed to read copy response");
+  return deferred.empty() ? 0 : 1;
+}
+
 // Streams the file in pieces, as adb's sync does, so a file of any size costs
 // one buffer; with "store=no" the device reads it all and keeps nothing. With
 // progress lines or a rate the pieces are adb's own 64 KiB: a line after each
 // ("[%3d%%] REMOTE", as adb 1.0.40 prints it into a pipe), and no faster than the rate.
-bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host, const std::wstring& remote) {
+bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host, const std::wstring& remote,
+                           const RunShare& share) {
   HANDLE in = CreateFileW(local.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (in == INVALID_HANDLE_VALUE) return false;
@@ -754,13 +923,14 @@ bool FakeAdb::CopyToDevice(const std::wstring& local, const std::wstring& host, 
       if (due > now) Sleep(static_cast<DWORD>(due - now));
     }
     if (ok && s_.progressLines && size.QuadPart > 0) {
-      wchar_t percent[16];
-      swprintf(percent, 16, L"[%3d%%] ", static_cast<int>(sent * 100 / static_cast<unsigned long long>(size.QuadPart)));
-      Out(percent + remote);
+      const int filePercent = static_cast<int>(sent * 100 / static_cast<unsigned long long>(size.QuadPart));
+      Out(share.Bracket(sent, filePercent) + remote +
+          (share.total > 0 ? L": " + std::to_wstring(filePercent) + L"%" : L""));
     }
   }
   // adb 1.0.40 names an empty file too: no share of it known, "0/?".
-  if (ok && s_.progressLines && size.QuadPart == 0) Out(L"[   ?] " + remote + L": 0/?");
+  if (ok && s_.progressLines && size.QuadPart == 0)
+    Out((share.total > 0 ? share.Bracket(0, 0) : L"[   ?] ") + remote + L": 0/?");
   CloseHandle(in);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   return ok;

@@ -1,5 +1,7 @@
 #include "JobPackage.h"
 
+#include <windows.h>
+
 #include <set>
 #include <utility>
 
@@ -12,6 +14,38 @@ const char kObbId[] = "com.demo.puzzle";
 namespace {
 
 constexpr wchar_t kHiddenFile[] = L"sdcard\\Android\\data\\com.demo.puzzle\\.nomedia";
+
+std::wstring NameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
+
+// A local path adb got, relative ones taken from the folder it ran in.
+std::wstring LocalPath(const std::wstring& currentFolder, const std::wstring& path) {
+  const bool absolute = path.size() > 1 && (path[1] == L':' || (path[0] == L'\\' && path[1] == L'\\'));
+  return absolute || currentFolder.empty() ? path : currentFolder + L"\\" + path;
+}
+
+bool IsLocalFolder(const std::wstring& currentFolder, const std::wstring& path) {
+  const DWORD a = GetFileAttributesW(LocalPath(currentFolder, path).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Every file below folder (ending with '\\'), relative to it.
+std::vector<std::wstring> FilesBelow(const std::wstring& folder) {
+  std::vector<std::wstring> files;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return files;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      for (const auto& below : FilesBelow(folder + name + L"\\")) files.push_back(name + L"\\" + below);
+    } else {
+      files.push_back(name);
+    }
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return files;
+}
 
 }  // namespace
 
@@ -58,7 +92,18 @@ std::vector<DeviceRun> DeviceRuns(const PackageFolder& package) {
     const auto& a = run.argv;
     if (a.size() < 5 || a[1] != L"-s") continue;
     DeviceRun r{a[2], a[3], L"", L"", at};
-    if (r.verb == L"push" && a.size() == 6) {
+    if (r.verb == L"push" && a.size() >= 6 && IsLocalFolder(run.currentFolder, a[4])) {
+      // Whole folders into one device folder: each file below lands in its child of the folder's name.
+      for (size_t i = 4; i + 1 < a.size(); ++i) {
+        const std::wstring into = a.back() + (a.back().back() == L'/' ? L"" : L"/") + NameOf(a[i]) + L"/";
+        for (const auto& below : FilesBelow(LocalPath(run.currentFolder, a[i]) + L"\\")) {
+          r.local = a[i] + L"\\" + below;
+          r.device = into + below;
+          for (auto& c : r.device) c = c == L'\\' ? L'/' : c;
+          runs.push_back(r);
+        }
+      }
+    } else if (r.verb == L"push" && a.size() == 6) {
       r.local = a[4];
       r.device = a[5];
       runs.push_back(r);
@@ -66,7 +111,7 @@ std::vector<DeviceRun> DeviceRuns(const PackageFolder& package) {
       // Several files into one folder: each lands there under its own name.
       for (size_t i = 4; i + 1 < a.size(); ++i) {
         r.local = a[i];
-        r.device = a.back() + (a.back().back() == L'/' ? L"" : L"/") + r.local.substr(r.local.find_last_of(L"\\/") + 1);
+        r.device = a.back() + (a.back().back() == L'/' ? L"" : L"/") + NameOf(r.local);
         runs.push_back(r);
       }
     } else if (r.verb == L"install") {

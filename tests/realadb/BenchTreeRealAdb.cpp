@@ -64,13 +64,17 @@ TEST_F(BenchTreeRealAdb, TreeOfSmallFiles) {
     const std::wstring text = drive::ReadText(label);
     if (seen.empty() || seen.back() != text) seen.push_back(text);
     if (uploadFrom < 0 && text == L"状态:正在创建数据包目录...") uploadFrom = since();
-    // The last texts go by quickly: "finishing", then "done".
-    if (uploadTo < 0 && uploadFrom >= 0 && (text == harness::kStatusFinishing || text == L"状态:完成操作。"))
-      uploadTo = since();
+    // The last texts ("finishing", then "done") go by too quickly to be
+    // seen every time: the upload has ended at the first text that is none of its own
+    // (or none at all, once the window has closed).
+    const bool uploadText = text == L"状态:正在创建数据包目录..." || text == L"状态:正在复制数据包到模拟器或手机..." ||
+                            text.rfind(L"状态:正在上传数据包(", 0) == 0;
+    if (uploadTo < 0 && uploadFrom >= 0 && !uploadText) uploadTo = since();
     if (WaitForSingleObject(process, 5) == WAIT_OBJECT_0) wholeRun = since();
   }
   CloseHandle(process);
   ASSERT_GT(wholeRun, 0) << "the run did not end";
+  if (uploadFrom >= 0 && uploadTo < 0) uploadTo = wholeRun;  // it ended between two looks
   std::string texts;
   for (const auto& text : seen) texts += WideToUtf8(text) + "\n";
   ASSERT_TRUE(uploadFrom >= 0 && uploadTo > uploadFrom) << "the upload's texts were not seen:\n" << texts;
@@ -113,6 +117,12 @@ TEST_F(BenchTreeRealAdb, TreeOfSmallFiles) {
               wholeRun / treeSeconds);
   std::printf("  and one adb run per file and folder, as before / one adb push of the tree: %.1f\n",
               perFileSeconds / treeSeconds);
+  // Where the upload's time beyond adb's own push goes: the mkdir run, and
+  // the counting texts (each waits for the window) seen as adb named the files.
+  size_t countTexts = 0;
+  for (const auto& text : seen) countTexts += text.rfind(L"状态:正在上传数据包(", 0) == 0 ? 1 : 0;
+  std::printf("  within the upload: one mkdir run takes %.2f s; %zu counting texts were seen\n", mkdirSeconds,
+              countTexts);
 }
 
 }  // namespace

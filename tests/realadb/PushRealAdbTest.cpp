@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -250,6 +251,48 @@ TEST_F(PushRealAdbTest, SeveralFilesInOneRunArriveWithTheirVerdicts) {
   // A folder that does not exist: adb pushes nothing.
   EXPECT_EQ(PushFilesTogether(phone.serial, locals, L"/sdcard/missing/"), std::vector<bool>(locals.size(), false));
   EXPECT_FALSE(DeviceFolderExists(phone, L"/sdcard/missing"));
+  ExpectNothingInterpreted(phone);
+}
+
+}  // namespace
+
+namespace {
+
+// adb.exe misnames a file pushed into a device folder when the local path
+// holds a non-ASCII character anywhere (its C runtime reads the UTF-8 path in
+// the ANSI code page): "中文 目录\b c.dat" lands as ".../b". Files of such a
+// folder still go together, and each lands under its own name byte for byte,
+// with nothing else beside them.
+TEST_F(PushRealAdbTest, SeveralFilesOfANonAsciiFolderArriveUnderTheirOwnNames) {
+  const std::wstring folder = WorkFolder() + L"中文 目录\\下载 游戏\\";
+  CreateDirectoryW((WorkFolder() + L"中文 目录").c_str(), nullptr);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  std::vector<std::wstring> locals;
+  std::vector<std::string> contents;
+  std::set<std::wstring> names;
+  for (int i = 0; i < 40; ++i) {
+    const std::wstring name = i == 0   ? L"-s"
+                              : i == 1 ? L"b c.dat"
+                                       : L"long name " + std::to_wstring(i) + L" of a file.bin";
+    contents.push_back(Content(name, 100 + size_t(i) * 37));
+    std::ofstream out((folder + name).c_str(), std::ios::binary | std::ios::trunc);
+    out.write(contents.back().data(), std::streamsize(contents.back().size()));
+    ASSERT_TRUE(bool(out)) << WideToUtf8(name);
+    locals.push_back(folder + name);
+    names.insert(name);
+  }
+  for (const auto& local : locals) EXPECT_TRUE(CanPushTogether(local)) << WideToUtf8(local);
+  MakeDeviceFolders(phone.serial, {L"/sdcard/中文 目录/"});
+  const std::vector<bool> arrived = PushFilesTogether(phone.serial, locals, L"/sdcard/中文 目录/");
+  for (size_t i = 0; i < locals.size(); ++i) {
+    EXPECT_TRUE(arrived[i]) << WideToUtf8(locals[i]);
+    EXPECT_TRUE(DeviceFileIs(phone, L"/sdcard/中文 目录/" + ExtractFileName(locals[i]), contents[i]))
+        << WideToUtf8(locals[i]);
+  }
+  const std::vector<std::wstring> onDevice = DeviceFolderNames(phone, L"/sdcard/中文 目录");
+  EXPECT_EQ(std::set<std::wstring>(onDevice.begin(), onDevice.end()), names);
+  // A non-ASCII file name itself still goes alone.
+  EXPECT_FALSE(CanPushTogether(folder + L"存档.sav"));
   ExpectNothingInterpreted(phone);
 }
 

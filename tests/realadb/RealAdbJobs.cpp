@@ -13,6 +13,8 @@ std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.fin
 }  // namespace
 
 RealAdbJobTest::RealAdbJobTest(const char* name) : simName(name), package(L"realadb_" + harness::TestName()) {}
+RealAdbJobTest::RealAdbJobTest(const char* name, const std::wstring& packageName)
+    : simName(name), package(packageName) {}
 
 void RealAdbJobTest::SetUp() {
   RealAdbTest::SetUp();

@@ -11,6 +11,8 @@ class RealAdbJobTest : public RealAdbTest {
  protected:
   // The simulated device run_tests.py started as simName.
   explicit RealAdbJobTest(const char* simName);
+  // The package in a folder of that name below the test's work folder.
+  RealAdbJobTest(const char* simName, const std::wstring& packageName);
   ~RealAdbJobTest() override { CloseTutorial(); }
 
   void SetUp() override;

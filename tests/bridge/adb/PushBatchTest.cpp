@@ -199,4 +199,93 @@ TEST(BatchCommands, RunsStayWithinTheCommandLineLimit) {
   EXPECT_EQ(PushRunLength(L"S", Args(50, L"C:\\a.txt"), 45, L"/sdcard/", 20), 5u);
 }
 
+// A run of whole folders: a folder counts only when the run ended well and
+// its closing line counts each of its files; 1.0.41 counts a refused file too.
+const std::vector<PushTreeSource> kTrees = {
+    {L"C:\\pkg\\sdcard\\res0", {L"/sdcard/res0/a.dat", L"/sdcard/res0/sub/b.dat"}},
+    {L".\\res1", {L"/sdcard/res1/c.dat"}},
+};
+
+struct TreeCase {
+  const char* what;
+  std::wstring output;
+  bool exitedWell;
+  Verdicts arrived;
+};
+
+TEST(PushTree, AFolderCountsOnlyWithItsFullCountInARunThatEndedWell) {
+  const std::wstring whole0 = L"C:\\pkg\\sdcard\\res0\\: 2 files pushed. 0.5 MB/s (4096 bytes in 0.008s)\r\n";
+  const std::wstring whole1 = L".\\res1\\: 1 file pushed. 0.5 MB/s (2048 bytes in 0.004s)\r\n";
+  const std::wstring lines0 = L"[ 33%] /sdcard/res0/a.dat: 100%\r\n[ 66%] /sdcard/res0/sub/b.dat: 100%\r\n";
+  const std::vector<TreeCase> cases = {
+      {"1.0.40, both folders whole",
+       lines0 + whole0 + L"[100%] /sdcard/res1/c.dat: 100%\r\n" + whole1 +
+           L"3 files pushed. 0.5 MB/s (6144 bytes in 0.012s)\r\n",
+       true,
+       {true, true}},
+      {"1.0.41, both folders whole",
+       L"C:\\pkg\\sdcard\\res0\\: 2 files pushed, 0 skipped. 0.5 MB/s (4096 bytes in 0.008s)\n"
+       L".\\res1\\: 1 file pushed, 0 skipped.\n",
+       true,
+       {true, true}},
+      {"an empty folder skipped with a warning changes nothing",
+       L"adb: warning: skipping empty directory 'C:\\pkg\\sdcard\\res0\\e\\'\r\n" + lines0 +
+           L"C:\\pkg\\sdcard\\res0\\: 2 files pushed. 1 file skipped. 0.5 MB/s (4096 bytes in 0.008s)\r\n" + whole1,
+       true,
+       {true, true}},
+      {"1.0.40 refused the second folder's file: no closing line there, exit 1",
+       lines0 + whole0 + L"adb: error: failed to copy '.\\res1\\c.dat' to '/sdcard/res1/c.dat': remote denied\r\n",
+       false,
+       {false, false}},
+      {"1.0.41 counts a refused file in its closing line",
+       L"adb: error: failed to copy 'C:\\pkg\\sdcard\\res0\\a.dat' to '/sdcard/res0/a.dat': remote denied\n"
+       L"C:\\pkg\\sdcard\\res0\\: 2 files pushed, 0 skipped.\n.\\res1\\: 1 file pushed, 0 skipped.\n",
+       false,
+       {false, false}},
+      {"a count short of the folder's files (a file adb could not list)",
+       L"C:\\pkg\\sdcard\\res0\\: 1 file pushed. 0.5 MB/s (2048 bytes in 0.004s)\r\n" + whole1,
+       true,
+       {false, true}},
+      {"a count beyond them (a file that came after the walk)",
+       L"C:\\pkg\\sdcard\\res0\\: 3 files pushed.\r\n" + whole1,
+       true,
+       {false, true}},
+      {"an error line of any kind, exit code 0 all the same",
+       whole0 + L"error: closed\r\n" + whole1,
+       true,
+       {false, false}},
+      {"a closing line of another folder's name",
+       L"C:\\pkg\\sdcard\\res00\\: 2 files pushed.\r\n" + whole1,
+       true,
+       {false, true}},
+      {"the exit code says it failed", whole0 + whole1, false, {false, false}},
+  };
+  for (const auto& c : cases) {
+    PushTreeReader reader(kTrees);
+    // In pieces that cut lines anywhere, as a pipe hands them over.
+    for (size_t at = 0; at < c.output.size(); at += 7) reader.Feed(std::wstring_view(c.output).substr(at, 7));
+    reader.End();
+    Verdicts arrived;
+    for (size_t s = 0; s < kTrees.size(); ++s) arrived.push_back(reader.Arrived(s, c.exitedWell));
+    EXPECT_EQ(arrived, c.arrived) << c.what;
+  }
+}
+
+TEST(PushTree, CountsTheFilesAdbNamesOnceEach) {
+  PushTreeReader reader(kTrees);
+  EXPECT_TRUE(reader.Feed(L"[ 10%] /sdcard/res0/sub/b.dat: 40%\r\n"));
+  EXPECT_EQ(reader.named(), 1u);
+  EXPECT_EQ(reader.onSource(), 0u);
+  EXPECT_EQ(reader.onFile(), 1u);
+  EXPECT_EQ(reader.percent(), 40);
+  EXPECT_TRUE(reader.Feed(L"[ 20%] /sdcard/res0/sub/b.dat: 100%\r\n"));
+  EXPECT_EQ(reader.named(), 1u);
+  EXPECT_EQ(reader.percent(), 100);
+  EXPECT_FALSE(reader.Feed(L"[ 30%] /sdcard/elsewhere.dat: 100%\r\n"));
+  EXPECT_TRUE(reader.Feed(L"[ 90%] /sdcard/res1/c.dat: 0/?\r\n"));
+  EXPECT_EQ(reader.named(), 2u);
+  EXPECT_EQ(reader.onSource(), 1u);
+  EXPECT_EQ(reader.percent(), 0);
+}
+
 }  // namespace
