@@ -103,15 +103,17 @@ void TfrmMainApk::UploadAll(TThread* ASender, TStatusWindow* window, const std::
   ShowState(ASender, window, L"正在创建目录,请耐心等待...");
   int obbFailures = 0;
   std::wstring obbSays;
+  bool foldersMade = false;
   if (!IsUsableObbId(obbId)) {
     report.lines.push_back(ObbIdChangedLine());  // the description changed after the button's check
   } else if (!IsNoObbMarker(obbId)) {
-    MakeDeviceDirs(serial, L"Android/obb/" + obbId);
+    MakeUploadFolders(serial, obbId);  // the tree's folders too: one mkdir run
+    foldersMade = true;
     ShowState(ASender, window, L"正在上传数据包,请耐心等待...");
     obbFailures = PushObbFiles(ASender, window, serial, obbId, true, &progress, &obbSays);
   }
   std::wstring treeSays;
-  const int treeFailures = PushSdcardTree(ASender, window, serial, &progress, &treeSays);
+  const int treeFailures = PushSdcardTree(ASender, window, serial, &progress, &treeSays, foldersMade);
   report.AddUploadFailures(obbFailures, obbSays, treeFailures, treeSays);
 }
 

@@ -70,12 +70,14 @@ InstallReport TfrmState::UploadToDevice(TThread* ASender, TStatusWindow* window,
     ShowState(ASender, window, L"正在创建数据包目录...");
     int obbFailures = 0;
     std::wstring obbSays, treeSays;
+    bool foldersMade = false;
     if (!IsNoObbMarker(obbId)) {
-      MakeDeviceDirs(serial, L"Android/obb/" + obbId);
+      MakeUploadFolders(serial, obbId);  // the tree's folders too: one mkdir run
+      foldersMade = true;
       ShowState(ASender, window, L"正在复制数据包到模拟器或手机...");
       obbFailures = PushObbFiles(ASender, window, serial, obbId, false, &*progress, &obbSays);
     }
-    const int treeFailures = PushSdcardTree(ASender, window, serial, &*progress, &treeSays);
+    const int treeFailures = PushSdcardTree(ASender, window, serial, &*progress, &treeSays, foldersMade);
     report.AddUploadFailures(obbFailures, obbSays, treeFailures, treeSays);
   }
   progress->Finish(!report.failed());

@@ -298,7 +298,7 @@ void PushWholeRun(const std::wstring& serial, const std::vector<TreeFolder>& tre
 
 int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& localFolder,
                const std::wstring& relativePath, int& done, int total, UploadProgress* progress,
-               std::wstring* firstFailure) {
+               std::wstring* firstFailure, bool foldersMade) {
   // The whole tree is looked at first: its folders are made together, then
   // folders that can go whole go together, and each other folder's files go together.
   int failures = 0;
@@ -308,7 +308,7 @@ int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& seria
   std::vector<std::wstring> deviceFolders;
   for (const auto& folder : tree) deviceFolders.push_back(folder.device);
   // Also a folder whose listing fails is made, so it still shows up.
-  MakeDeviceFolders(serial, deviceFolders);
+  if (!foldersMade) MakeDeviceFolders(serial, deviceFolders);
 
   ULONGLONG shownAt = 0;
   const auto show = [&](int n, bool always) {
@@ -382,17 +382,46 @@ int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& seria
   return failures;
 }
 
-int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial, UploadProgress* progress,
-                   std::wstring* firstFailure) {
-  const std::wstring top = PackageFolder() + L"sdcard";
-  // Only a folder that is not there has nothing to deliver; one that cannot
-  // be looked at may hold anything.
+namespace {
+
+// The package's sdcard folder, when there is one, and whether its tree may
+// go: only a folder that is not there has nothing to deliver; one that cannot
+// be looked at may hold anything, and a linked one could point outside the package.
+enum class SdcardTree { Absent, Refused, Folder };
+
+SdcardTree LookAtSdcardTree(const std::wstring& top) {
   const PathState state = StateOfPath(top);
-  if (state == PathState::Unreadable) return 1;
-  if (state != PathState::Folder) return 0;
-  // A linked sdcard folder could point outside the package: nothing of it is pushed.
-  if (IsLink(top)) return 1;
+  if (state == PathState::Unreadable) return SdcardTree::Refused;
+  if (state != PathState::Folder) return SdcardTree::Absent;
+  return IsLink(top) ? SdcardTree::Refused : SdcardTree::Folder;
+}
+
+}  // namespace
+
+void MakeUploadFolders(const std::wstring& serial, const std::wstring& obbId) {
+  std::vector<std::wstring> folders = MkdirLevels(L"Android/obb/" + obbId);
+  const std::wstring top = PackageFolder() + L"sdcard";
+  if (LookAtSdcardTree(top) == SdcardTree::Folder) {
+    // What this walk leaves out, the tree's own walk counts when its files go.
+    int leftOut = 0;
+    std::vector<std::wstring> notTaken;
+    for (const auto& folder : WalkTree(top + L"\\", L"/", leftOut, notTaken)) folders.push_back(folder.device);
+  }
+  MakeDeviceFolders(serial, folders);
+}
+
+int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial, UploadProgress* progress,
+                   std::wstring* firstFailure, bool foldersMade) {
+  const std::wstring top = PackageFolder() + L"sdcard";
+  switch (LookAtSdcardTree(top)) {
+    case SdcardTree::Absent:
+      return 0;
+    case SdcardTree::Refused:
+      return 1;
+    case SdcardTree::Folder:
+      break;
+  }
   int done = 0;
   const int total = progress && progress->TreeFiles() >= 0 ? progress->TreeFiles() : CountFiles(top + L"\\");
-  return PushFolder(worker, window, serial, top + L"\\", L"/", done, total, progress, firstFailure);
+  return PushFolder(worker, window, serial, top + L"\\", L"/", done, total, progress, firstFailure, foldersMade);
 }

@@ -23,11 +23,17 @@ int PushObbFiles(TThread* worker, TStatusWindow* window, const std::wstring& ser
 // fit, then each folder's files in runs of several (a push of its own for
 // each file a run did not deliver). done counts the files across the whole
 // walk and never goes back; total is fixed.
+// With foldersMade, the folders are there already (MakeUploadFolders).
 int PushFolder(TThread* worker, TStatusWindow* window, const std::wstring& serial, const std::wstring& localFolder,
                const std::wstring& relativePath, int& done, int total, UploadProgress* progress = nullptr,
-               std::wstring* firstFailure = nullptr);
+               std::wstring* firstFailure = nullptr, bool foldersMade = false);
 
 // The package's sdcard folder, when there is one.
 // With a progress, the tree's file count comes from its sizing walk.
 int PushSdcardTree(TThread* worker, TStatusWindow* window, const std::wstring& serial,
-                   UploadProgress* progress = nullptr, std::wstring* firstFailure = nullptr);
+                   UploadProgress* progress = nullptr, std::wstring* firstFailure = nullptr, bool foldersMade = false);
+
+// Before the OBB files: the OBB folder level by level and every folder of the
+// package's sdcard tree, in as few mkdir runs as fit; the tree's files then
+// go with foldersMade.
+void MakeUploadFolders(const std::wstring& serial, const std::wstring& obbId);

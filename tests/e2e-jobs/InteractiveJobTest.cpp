@@ -57,8 +57,9 @@ TEST_F(InteractiveJobTest, InstallsTheApkAndUploadsEveryFileInOrder) {
   ExpectVerdict(kInstallSucceeded, drive::BoxIcon::Information, kStatusSucceeded);
   ExpectEveryFileArrived();
 
-  // The APK first, then the OBB folder level by level, the OBB files, and the
-  // tree with each folder made before the files that go into it.
+  // The APK first; then every folder in one mkdir run: the OBB folder level by
+  // level, then the tree's, each before its children; the OBB files; and the
+  // tree's files, each into a folder made before.
   const auto runs = DeviceRuns(package);
   ASSERT_GE(runs.size(), 6u);
   EXPECT_EQ(runs[0].verb, L"install");
@@ -66,21 +67,28 @@ TEST_F(InteractiveJobTest, InstallsTheApkAndUploadsEveryFileInOrder) {
   EXPECT_EQ(runs[1].device, L"/sdcard/Android");
   EXPECT_EQ(runs[2].device, L"/sdcard/Android/obb");
   EXPECT_EQ(runs[3].device, L"/sdcard/Android/obb/com.demo.puzzle");
-  for (size_t i = 4; i < 4 + ObbFiles().size(); ++i) {
+  EXPECT_EQ(CountAdbRuns(package, L"mkdir"), 1);
+  std::vector<std::wstring> madeFolders;
+  size_t i = 1;
+  for (; i < runs.size() && runs[i].verb == L"mkdir"; ++i) {
+    const std::wstring parent = runs[i].device.substr(0, runs[i].device.find_last_of(L'/', runs[i].device.size() - 2));
+    EXPECT_TRUE(parent == L"/sdcard" || parent.empty() ||
+                std::find(madeFolders.begin(), madeFolders.end(), parent) != madeFolders.end() ||
+                std::find(madeFolders.begin(), madeFolders.end(), parent + L"/") != madeFolders.end())
+        << runs[i].device << " made before its parent";
+    madeFolders.push_back(runs[i].device);
+  }
+  for (size_t k = 0; k < ObbFiles().size(); ++k, ++i) {
+    ASSERT_LT(i, runs.size());
     EXPECT_EQ(runs[i].verb, L"push");
     EXPECT_EQ(runs[i].device.rfind(L"/sdcard/Android/obb/com.demo.puzzle/", 0), 0u) << runs[i].device;
   }
-  std::vector<std::wstring> madeFolders;
-  for (size_t i = 4 + ObbFiles().size(); i < runs.size(); ++i) {
-    if (runs[i].verb == L"mkdir") {
-      madeFolders.push_back(runs[i].device);
-    } else {
-      ASSERT_EQ(runs[i].verb, L"push");
-      const std::wstring folder = runs[i].device.substr(0, runs[i].device.rfind(L'/'));
-      EXPECT_TRUE(std::find(madeFolders.begin(), madeFolders.end(), folder) != madeFolders.end() ||
-                  std::find(madeFolders.begin(), madeFolders.end(), folder + L"/") != madeFolders.end())
-          << runs[i].device << " pushed before its folder was made";
-    }
+  for (; i < runs.size(); ++i) {
+    ASSERT_EQ(runs[i].verb, L"push");
+    const std::wstring folder = runs[i].device.substr(0, runs[i].device.rfind(L'/'));
+    EXPECT_TRUE(std::find(madeFolders.begin(), madeFolders.end(), folder) != madeFolders.end() ||
+                std::find(madeFolders.begin(), madeFolders.end(), folder + L"/") != madeFolders.end())
+        << runs[i].device << " pushed before its folder was made";
   }
   for (const auto& r : runs) EXPECT_EQ(r.serial, kSerial);
 }

@@ -73,6 +73,7 @@ TEST_F(UnattendedJob, UploadsTheDataOpensTheTutorialAndEnds) {
   EXPECT_EQ(JobPackageNotArrived(package), "");
   EXPECT_TRUE(fakeadb::Injections(package.stateFolder()).empty());
   for (const auto& r : DeviceRuns(package)) EXPECT_NE(r.verb, L"install");  // never the APK here
+  EXPECT_EQ(CountAdbRuns(package, L"mkdir"), 1);  // the OBB folder and the tree's together
 }
 
 TEST_F(UnattendedJob, TakesOnlyFilesWhoseNamesEndInObb) {
